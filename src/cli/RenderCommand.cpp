@@ -1,0 +1,9 @@
+#include "cli/Commands.h"
+
+#include <cstdio>
+
+int RunRenderCommand(const CommandArguments&)
+{
+    std::fprintf(stderr, "sonarith-cli: this command is not built yet\n");
+    return 1;
+}
