@@ -1,9 +1,207 @@
+#include "cli/AnalysisInput.h"
 #include "cli/Commands.h"
+#include "spectrum/SpectrumEngine.h"
+#include "spectrum/SpectrumSizes.h"
+#include "spectrum/WindowFunctions.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
 
-int RunSpectrumCommand(const CommandArguments&)
+namespace {
+
+constexpr double kSampleRate = 44100.0;
+constexpr std::int32_t kDefaultFftSize = 16384;
+constexpr WindowType kDefaultWindow = kWindowHann;
+
+const char* const kUsage =
+    "usage: sonarith-cli spectrum (--in FILE.wav | --device UID|NAME --seconds S)\n"
+    "           [--fft-size N] [--window NAME|INDEX] [--average K] [--out FILE.csv]\n"
+    "\n"
+    "Feeds the input to the spectrum analyser in buffers of 11025 frames and writes the power\n"
+    "spectrum of its last transform as CSV (bin,frequency_hz,power; bins 0 ... N-1), then prints\n"
+    "the strongest bin below N/2 and its frequency.\n"
+    "\n";
+
+const char* const kOptionsUsage =
+    "  --fft-size N          transform length: 64, 128, ..., 131072 (default 16384)\n"
+    "  --window NAME|INDEX   Rectangular (0), Hann (1, default), Hamming (2), Tukey (3),\n"
+    "                        Cosine (4), Lanczos (5), Blackman (6), Nuttall (7),\n"
+    "                        Blackman-Nuttall (8), Flat top (9)\n"
+    "  --average K           blocks averaged before each transform (default 1)\n"
+    "  --out FILE.csv        where the CSV goes (default: standard output, and the strongest\n"
+    "                        bin goes to standard error)\n"
+    "  --help                this text\n";
+
+struct SpectrumOptions {
+    AnalysisSource source;
+    std::int32_t fftSize = kDefaultFftSize;
+    WindowType window = kDefaultWindow;
+    std::int32_t average = 1;
+    std::string outPath;
+};
+
+void PrintUsage(std::FILE* stream)
 {
-    std::fprintf(stderr, "sonarith-cli: this command is not built yet\n");
-    return 1;
+    std::fprintf(stream, "%s%s%s", kUsage, kAnalysisSourceUsage, kOptionsUsage);
+}
+
+std::optional<long long> ParseInteger(const std::string& text)
+{
+    errno = 0;
+    char* end = nullptr;
+    const long long value = std::strtoll(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno == ERANGE)
+        return std::nullopt;
+    return value;
+}
+
+bool ParseFftSize(const std::string& text, std::int32_t& size)
+{
+    const std::optional<long long> value = ParseInteger(text);
+    const auto* found = std::find(kSpectrumFftSizes.begin(), kSpectrumFftSizes.end(), value.value_or(0));
+    if (found == kSpectrumFftSizes.end())
+        return false;
+    size = *found;
+    return true;
+}
+
+bool ParseWindow(const std::string& text, WindowType& window)
+{
+    if (const std::optional<WindowType> named = WindowTypeFromTitle(text)) {
+        window = *named;
+        return true;
+    }
+    const std::optional<long long> index = ParseInteger(text);
+    if (!index || *index < 0 || *index >= (long long)kWindowTitles.size())
+        return false;
+    window = WindowType(*index);
+    return true;
+}
+
+bool ParseAverage(const std::string& text, std::int32_t& average)
+{
+    const std::optional<long long> value = ParseInteger(text);
+    if (!value || *value < 1 || *value > INT32_MAX)
+        return false;
+    average = std::int32_t(*value);
+    return true;
+}
+
+// Reads the options; false on anything unknown or unusable.
+bool ParseOptions(const CommandArguments& arguments, SpectrumOptions& options)
+{
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        switch (TakeAnalysisSourceOption(arguments, i, options.source)) {
+        case AnalysisOption::Taken:
+            continue;
+        case AnalysisOption::BadValue:
+            return false;
+        case AnalysisOption::NotMine:
+            break;
+        }
+        const std::string& option = arguments[i];
+        if (i + 1 >= arguments.size())
+            return false;
+        const std::string& value = arguments[++i];
+        bool good = false;
+        if (option == "--fft-size")
+            good = ParseFftSize(value, options.fftSize);
+        else if (option == "--window")
+            good = ParseWindow(value, options.window);
+        else if (option == "--average")
+            good = ParseAverage(value, options.average);
+        else if (option == "--out")
+            good = !(options.outPath = value).empty();
+        if (!good)
+            return false;
+    }
+    return AnalysisSourceIsComplete(options.source);
+}
+
+// Counts the transforms the engine finishes.
+class TransformCounter : public SpectrumPlotView {
+public:
+    void setNeedsDisplay() override { ++transforms; }
+    long long transforms = 0;
+};
+
+bool WriteCsv(std::FILE* out, const std::vector<double>& power, std::int32_t n)
+{
+    std::fprintf(out, "bin,frequency_hz,power\n");
+    for (std::int32_t k = 0; k < n; ++k)
+        std::fprintf(out, "%d,%.17g,%.17g\n", k, k * kSampleRate / n, power[std::size_t(k)]);
+    return std::fflush(out) == 0 && !std::ferror(out);
+}
+
+std::int32_t StrongestLowerBin(const std::vector<double>& power, std::int32_t n)
+{
+    const auto begin = power.begin();
+    return std::int32_t(std::max_element(begin, begin + n / 2) - begin);
+}
+
+} // namespace
+
+int RunSpectrumCommand(const CommandArguments& arguments)
+{
+    if (std::find(arguments.begin(), arguments.end(), "--help") != arguments.end()) {
+        PrintUsage(stdout);
+        return 0;
+    }
+    SpectrumOptions options;
+    if (!ParseOptions(arguments, options)) {
+        PrintUsage(stderr);
+        return 2;
+    }
+
+    // The engine's ring and power array are large: keep them off the stack.
+    auto engine = std::make_unique<SpectrumEngine>();
+    TransformCounter counter;
+    engine->settings.fftSize = options.fftSize;
+    engine->settings.windowType = options.window;
+    engine->settings.numAvg = options.average;
+    engine->state.plotView = &counter;
+
+    if (const int status = FeedAnalysisInput(options.source, SpectrumInputCallback, engine.get()))
+        return status;
+    if (counter.transforms == 0) {
+        std::fprintf(stderr,
+                     "sonarith-cli: the input was too short for one transform: N=%d averaged over "
+                     "%d blocks needs more than %lld frames, in whole buffers of %u\n",
+                     options.fftSize, options.average,
+                     (long long)options.fftSize * options.average, unsigned(kAnalysisFramesPerBuffer));
+        return 1;
+    }
+
+    const std::int32_t n = options.fftSize;
+    std::FILE* out = stdout;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(nullptr, std::fclose);
+    if (!options.outPath.empty()) {
+        file.reset(std::fopen(options.outPath.c_str(), "w"));
+        if (!file) {
+            std::fprintf(stderr, "sonarith-cli: cannot write %s: %s\n", options.outPath.c_str(),
+                         std::strerror(errno));
+            return 1;
+        }
+        out = file.get();
+    }
+    if (!WriteCsv(out, engine->state.power, n)) {
+        std::fprintf(stderr, "sonarith-cli: writing the CSV failed\n");
+        return 1;
+    }
+    if (file && std::fclose(file.release()) != 0) {
+        std::fprintf(stderr, "sonarith-cli: cannot finish %s\n", options.outPath.c_str());
+        return 1;
+    }
+
+    const std::int32_t strongest = StrongestLowerBin(engine->state.power, n);
+    std::fprintf(out == stdout ? stderr : stdout, "strongest bin %d at %.4f Hz\n", strongest,
+                 strongest * kSampleRate / n);
+    return 0;
 }

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "audio/AudioTypes.h"
+#include "cli/Commands.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// The input of the analysis commands (spectrum, waterfall): a WAV file or a live input device,
+// handed to an engine's input callback in buffers of 11025 frames, as the input stream does.
+
+inline constexpr std::uint32_t kAnalysisFramesPerBuffer = 11025;
+
+struct AnalysisSource {
+    std::string wavPath;  // --in FILE.wav
+    std::string device;   // --device UID|NAME
+    double seconds = 0;   // --seconds S (with --device)
+    bool secondsGiven = false;
+};
+
+enum class AnalysisOption {
+    NotMine,   // arguments[index] is not an input option
+    Taken,     // the option (and its value) was read; index is on its last argument
+    BadValue,  // an input option with a missing or unusable value
+};
+
+// Reads the input option at arguments[index], if it is one (--in, --device, --seconds),
+// advancing index past its value.
+AnalysisOption TakeAnalysisSourceOption(const CommandArguments& arguments, std::size_t& index,
+                                        AnalysisSource& source);
+
+// True when exactly one input was chosen (--in, or --device with --seconds).
+bool AnalysisSourceIsComplete(const AnalysisSource& source);
+
+// The usage lines of the input options, for a command's usage text.
+extern const char* const kAnalysisSourceUsage;
+
+// Feeds every whole buffer of the input to callback(context, ...) on the calling thread (file)
+// or on the input stream's thread (device), then returns. Returns 0 when fed, or 1 after
+// writing to standard error what went wrong (an unreadable file, a file that is not a
+// 44100 Hz two-channel 16-bit PCM WAV, a device that cannot be opened). A partial last
+// buffer is not fed; a line on standard error says how many frames were left over.
+int FeedAnalysisInput(const AnalysisSource& source, AudioQueueCallback callback, void* context);
