@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "recorder/RecordRing.h"
+#include "recorder/Recorder.h"
+
+inline constexpr std::uint32_t kFrames = 5000;
+inline constexpr std::size_t kBufferBytes = kFrames * kRecordBytesPerFrame;
+
+// One output buffer whose samples tell which buffer they came from.
+inline std::vector<std::int16_t> PatternBuffer(int number)
+{
+    std::vector<std::int16_t> samples(kFrames * 2);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = std::int16_t(std::uint16_t(number * 7919 + int(i)));
+    return samples;
+}
+
+inline std::vector<std::uint8_t> Bytes(const std::vector<std::int16_t>& samples)
+{
+    const auto* first = reinterpret_cast<const std::uint8_t*>(samples.data());
+    return {first, first + samples.size() * sizeof(std::int16_t)};
+}
+
+std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path);
+std::uint32_t Read32(const std::vector<std::uint8_t>& bytes, std::size_t offset);
+
+// Captures the diagnostic log while a test runs.
+std::vector<std::string>& CapturedLog();
+
+// A fresh ring (a megabyte, so on the heap), a recorder on it and a temporary folder.
+class RecorderTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::filesystem::path Path(std::string_view name) const { return folder / name; }
+    void Tap(int number);
+
+    std::filesystem::path folder;
+    std::unique_ptr<RecordRing> ring = std::make_unique<RecordRing>();
+    std::unique_ptr<Recorder> recorder = std::make_unique<Recorder>(*ring);
+};
