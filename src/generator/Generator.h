@@ -1,0 +1,52 @@
+#pragma once
+
+#include <atomic>
+
+#include "generator/ChannelRows.h"
+#include "generator/GeneratorBank.h"
+#include "generator/MersenneTwister.h"
+#include "generator/NoiseSynthesis.h"
+#include "generator/SineTable.h"
+#include "generator/SweepSettings.h"
+
+struct RecordRing;
+
+// Changes the main thread asks of the render thread. Each is a flag the main thread raises
+// with release and the render thread takes with acquire at the start of its next buffer,
+// before it reads anything else: what the main thread wrote before raising the flag reaches
+// that buffer whole, and a render under way cannot store its accumulators over the change.
+struct PendingRequests {
+    std::atomic<bool> phaseReset{false};
+    std::atomic<bool> oneShot{false};
+};
+
+// Everything the render cycle uses, one instance per process (the application owns one) or
+// per test. A default-constructed Generator is the state of a fresh process: bank, rows,
+// sweep, random generator and pink filter all at zero, and the sine table built.
+struct Generator {
+    Generator();
+    Generator(const Generator&) = delete;
+    Generator& operator=(const Generator&) = delete;
+
+    GeneratorBank bank;
+    ChannelRows rows;
+    SineTable sineTable{};
+    MersenneTwister twister;
+    PinkFilter pinkFilter;
+    SweepSettings sweepSettings;
+    SweepState sweepState;
+    PendingRequests pending;
+    // The recorder's ring the render cycle taps, or none. Set before the stream starts.
+    std::atomic<RecordRing*> recordRing{nullptr};
+};
+
+// The phase reset (syncPhases): the next buffer starts every channel's accumulator and the
+// sweep's at 0. Leaves the triangle directions and the sweep's frequency and direction alone.
+void RequestPhaseReset(Generator& generator);
+
+// The sweep window's one-shot: at the start of the next buffer the sweep's frequency becomes
+// sweepStart, oneShotActive and sweepEnabled are set; direction and phase stay.
+void RequestOneShot(Generator& generator);
+
+// Takes the pending requests; the render thread calls it at the start of every buffer.
+void ApplyPendingRequests(Generator& generator);

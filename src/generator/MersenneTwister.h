@@ -1,0 +1,32 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+// MT19937 as published by Matsumoto and Nishimura in 1998: 624 words of state, 32-bit
+// outputs. It is never seeded explicitly: the first draw seeds it with 4357 by the 1998
+// routine (word 0 is the seed, word k is 69069 × word k-1 modulo 2^32), so every fresh
+// generator produces the same sequence.
+inline constexpr int kTwisterWords = 624;
+
+struct MersenneTwister {
+    std::array<std::uint32_t, kTwisterWords> state{};
+    // Next word to temper; kTwisterWords + 1 means not seeded yet.
+    int index = kTwisterWords + 1;
+};
+
+// Seeds the generator when it has never been, and generates the next 624 words.
+void RefillTwister(MersenneTwister& twister);
+
+// The next 32-bit output.
+inline std::uint32_t NextRandom(MersenneTwister& twister)
+{
+    if (twister.index >= kTwisterWords)
+        RefillTwister(twister);
+    std::uint32_t y = twister.state[static_cast<std::size_t>(twister.index++)];
+    y ^= y >> 11;
+    y ^= (y << 7) & 0x9d2c5680u;
+    y ^= (y << 15) & 0xefc60000u;
+    y ^= y >> 18;
+    return y;
+}

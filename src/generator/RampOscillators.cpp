@@ -1,0 +1,60 @@
+// Sawtooth and Triangle: oscillators whose accumulator is the sample value itself.
+#include "generator/GeneratorConstants.h"
+#include "generator/PeriodicSynthesis.h"
+#include "generator/SampleArithmetic.h"
+
+namespace {
+
+constexpr double kDegreesPerPeriod = 360.0;
+// One period of each accumulator: 2 × 32767 for the ramp, 4 × 32767 for the way up and down.
+constexpr double kSawtoothPeriod = 65534.0;
+constexpr double kTrianglePeriod = 131068.0;
+
+} // namespace
+
+void AddSawtooth(std::int16_t* samples, int sampleCount, double& phaseAcc, double freq,
+                 double left, double right, double phase)
+{
+    const double offset = ((phase + phase) * kFullScale) / kDegreesPerPeriod;
+    double a = phaseAcc + offset;
+    const double step = (freq / kSampleRate) * kSawtoothPeriod;
+    for (int i = 0; i < sampleCount; i += 2) {
+        a = a + step;
+        if (a >= kFullScale)
+            a = a - kSawtoothPeriod;
+        // Subtracted: a falling ramp in the mix.
+        AccumulateSample(samples[i], -(a * left));
+        AccumulateSample(samples[i + 1], -(a * right));
+    }
+    phaseAcc = a - offset;
+}
+
+void AddTriangle(std::int16_t* samples, int sampleCount, double& phaseAcc,
+                 std::int32_t& triangleRising, double freq, double left, double right,
+                 double phase)
+{
+    const double offset = ((phase * 4) * kFullScale) / kDegreesPerPeriod;
+    double a = phaseAcc + offset;
+    const double step = (freq / kSampleRate) * kTrianglePeriod;
+    std::int32_t rising = triangleRising;
+    for (int i = 0; i < sampleCount; i += 2) {
+        // The overshoot beyond a peak is folded back, so the peaks are exact.
+        if (rising != 0) {
+            a = a + step;
+            if (a >= kFullScale) {
+                a = kFullScale - (a - kFullScale);
+                rising = 0;
+            }
+        } else {
+            a = a - step;
+            if (a <= -kFullScale) {
+                a = -kFullScale - (a + kFullScale);
+                rising = 1;
+            }
+        }
+        AccumulateSample(samples[i], a * left);
+        AccumulateSample(samples[i + 1], a * right);
+    }
+    phaseAcc = a - offset;
+    triangleRising = rising;
+}
