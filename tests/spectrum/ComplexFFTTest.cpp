@@ -1,0 +1,98 @@
+#include "spectrum/ComplexFFT.h"
+
+#include <fftw3.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <vector>
+
+namespace {
+
+std::vector<double> RandomComplex(std::int64_t n, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> sample(-32768.0, 32767.0);
+    std::vector<double> data(std::size_t(2 * n));
+    for (double& value : data)
+        value = sample(random);
+    return data;
+}
+
+// The textbook sum z[k] = sum x[m] e^(sign 2 pi i m k / n), in long double.
+std::vector<double> DirectTransform(const std::vector<double>& x, std::int64_t n, int sign)
+{
+    std::vector<double> z(x.size());
+    for (std::int64_t k = 0; k < n; ++k) {
+        long double re = 0;
+        long double im = 0;
+        for (std::int64_t m = 0; m < n; ++m) {
+            const long double angle =
+                sign * 2 * std::numbers::pi_v<long double> * ((m * k) % n) / n;
+            re += x[2 * m] * std::cos(angle) - x[2 * m + 1] * std::sin(angle);
+            im += x[2 * m] * std::sin(angle) + x[2 * m + 1] * std::cos(angle);
+        }
+        z[2 * k] = double(re);
+        z[2 * k + 1] = double(im);
+    }
+    return z;
+}
+
+TEST(ComplexFFT, MatchesTheDirectTransformOnSmallSizes)
+{
+    for (int sign : {+1, -1}) {
+        for (std::int64_t n : {1, 2, 4, 8, 16, 64, 256}) {
+            std::vector<double> data = RandomComplex(n, unsigned(n));
+            const std::vector<double> expected = DirectTransform(data, n, sign);
+            ComplexFFT(data.data(), n, sign);
+            // Inputs are up to 2^15, sums up to n * 2^15: a few ulps of that scale.
+            const double tolerance = 1e-12 * 32768.0 * double(n);
+            for (std::size_t i = 0; i < data.size(); ++i)
+                ASSERT_NEAR(data[i], expected[i], tolerance) << "n " << n << " sign " << sign << " at " << i;
+        }
+    }
+}
+
+TEST(ComplexFFT, LengthBelowOneLeavesTheDataAlone)
+{
+    std::vector<double> data = {1.5, -2.5};
+    ComplexFFT(data.data(), 0, 1);
+    ComplexFFT(data.data(), -8, 1);
+    EXPECT_EQ(data, (std::vector<double>{1.5, -2.5}));
+}
+
+TEST(ComplexFFT, PowerMatchesFFTWOnTheLargestSize)
+{
+    constexpr std::int64_t kN = 131072;
+    std::vector<double> data = RandomComplex(kN, 7);
+    for (std::int64_t m = 0; m < kN; ++m)
+        data[2 * m + 1] = 0;  // real input, as the engine gives it
+
+    fftw_complex* in = fftw_alloc_complex(kN);
+    fftw_complex* out = fftw_alloc_complex(kN);
+    fftw_plan plan = fftw_plan_dft_1d(int(kN), in, out, FFTW_FORWARD, FFTW_ESTIMATE);
+    for (std::int64_t m = 0; m < kN; ++m) {
+        in[m][0] = data[2 * m];
+        in[m][1] = data[2 * m + 1];
+    }
+    fftw_execute(plan);
+    ComplexFFT(data.data(), kN, +1);
+
+    double largest = 0;
+    for (std::int64_t k = 0; k < kN; ++k)
+        largest = std::max(largest, out[k][0] * out[k][0] + out[k][1] * out[k][1]);
+    for (std::int64_t k = 0; k < kN; ++k) {
+        const double ours = data[2 * k] * data[2 * k] + data[2 * k + 1] * data[2 * k + 1];
+        const double theirs = out[k][0] * out[k][0] + out[k][1] * out[k][1];
+        ASSERT_NEAR(ours, theirs, largest * 1e-11) << "bin " << k;
+        // FFTW's forward sign is -1; for real input the +1 transform is its conjugate.
+        ASSERT_NEAR(data[2 * k], out[k][0], std::sqrt(largest) * 1e-11) << "bin " << k;
+        ASSERT_NEAR(data[2 * k + 1], -out[k][1], std::sqrt(largest) * 1e-11) << "bin " << k;
+    }
+    fftw_destroy_plan(plan);
+    fftw_free(in);
+    fftw_free(out);
+}
+
+} // namespace
