@@ -1,0 +1,22 @@
+#include "app/Application.h"
+
+#include "app/ApplicationMenus.h"
+#include "generator/Generator.h"
+#include "generator/WindowControl.h"
+#include "recorder/RecordRing.h"
+#include "recorder/Recorder.h"
+
+Application::Application(const ApplicationOptions& options, UserDialogs& dialogs)
+    : preferences_(options.preferencesPath),
+      generator_(std::make_unique<Generator>()),
+      recordRing_(std::make_unique<RecordRing>()),
+      recorder_(std::make_unique<Recorder>(*recordRing_))
+{
+    generator_->recordRing.store(recordRing_.get());
+    windowControl_ = std::make_unique<WindowControl>(
+        GeneratorWindowServices{preferences_, dialogs, *generator_, *recorder_});
+    BuildApplicationMenus(*windowControl_);
+    windowControl_->awakeFromNib();
+}
+
+Application::~Application() = default;

@@ -1,0 +1,46 @@
+#include "app/FieldValue.h"
+
+#include <cctype>
+#include <charconv>
+#include <string>
+
+double FieldDoubleValue(const QString& text)
+{
+    const std::string bytes = text.trimmed().toStdString();
+    const char* begin = bytes.data();
+    const char* end = bytes.data() + bytes.size();
+    bool negative = false;
+    if (begin != end && (*begin == '+' || *begin == '-')) {
+        negative = *begin == '-';
+        ++begin;
+    }
+    if (begin == end || !(std::isdigit(static_cast<unsigned char>(*begin)) || *begin == '.'))
+        return 0.0;
+    double value = 0.0;
+    const auto [stop, error] = std::from_chars(begin, end, value);
+    if (error != std::errc() || stop == begin)
+        return 0.0;
+    return negative ? -value : value;
+}
+
+namespace {
+
+template <typename Number>
+QString ShortestText(Number value)
+{
+    char text[64];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+    return error == std::errc() ? QString::fromLatin1(text, int(end - text)) : QString();
+}
+
+} // namespace
+
+QString ShortestExactText(double value)
+{
+    return ShortestText(value);
+}
+
+QString ShortestExactText(float value)
+{
+    return ShortestText(value);
+}

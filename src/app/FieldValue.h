@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// What a numeric text field is worth: the number its text begins with (blanks before it are
+// skipped, anything after it is ignored), or 0 when it does not begin with one. Words such as
+// "nan" and "inf" are not numbers here.
+double FieldDoubleValue(const QString& text);
+
+// The shortest text that reads back as exactly this value, for values the program puts in
+// a field (as opposed to the fixed two-decimal format of the generator rows at start-up).
+QString ShortestExactText(double value);
+QString ShortestExactText(float value);

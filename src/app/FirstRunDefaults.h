@@ -1,0 +1,8 @@
+#pragma once
+
+class Preferences;
+
+// Writes the other windows' first-run settings, in their fixed order, and saves the store.
+// The generator window calls it when every one of its channels in the store is blank, and the
+// values replace whatever those keys held. Returns false when the store could not be saved.
+bool WriteFirstRunDefaults(Preferences& preferences);

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QSettings>
+#include <QString>
+
+// The float a 64-bit value is stored as when its key holds a float: the nearest float,
+// an infinity beyond the float range, NaN for NaN.
+float StoredFloat(double value);
+
+// The per-user preferences store: an INI file of plain-text values. Typed getters read a
+// key that is missing or does not hold a number of that type as 0 (false), as every window
+// expects when it loads its keys.
+class Preferences {
+public:
+    explicit Preferences(const QString& path);
+
+    // $XDG_CONFIG_HOME/sonarith/sonarith.conf, or ~/.config/sonarith/sonarith.conf.
+    static QString DefaultPath();
+
+    QString path() const;
+
+    float floatForKey(const QString& key) const;
+    double doubleForKey(const QString& key) const;
+    long long integerForKey(const QString& key) const;
+    bool boolForKey(const QString& key) const;
+    QString stringForKey(const QString& key) const;
+
+    // Numbers are written as their shortest text that reads back to the same value.
+    void setFloat(const QString& key, float value);
+    void setDouble(const QString& key, double value);
+    void setInteger(const QString& key, long long value);
+    void setString(const QString& key, const QString& value);
+
+    bool contains(const QString& key) const;
+
+    // Writes the store to its file; false (with the reason in the log) when it cannot.
+    bool synchronize();
+
+private:
+    QSettings settings_;
+};

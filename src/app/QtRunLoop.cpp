@@ -1,0 +1,35 @@
+#include "app/QtRunLoop.h"
+
+#include <QTimer>
+
+#include <cmath>
+
+QtRunLoop::QtRunLoop() = default;
+
+QtRunLoop::~QtRunLoop() = default; // the timers are children of context_
+
+void QtRunLoop::Post(std::function<void()> call)
+{
+    QMetaObject::invokeMethod(&context_, std::move(call), Qt::QueuedConnection);
+}
+
+RunLoop::TimerID QtRunLoop::StartTimer(double intervalSeconds, std::function<void()> tick)
+{
+    auto* timer = new QTimer(&context_);
+    timer->setTimerType(Qt::PreciseTimer);
+    timer->setInterval(int(std::lround(intervalSeconds * 1000)));
+    QObject::connect(timer, &QTimer::timeout, &context_, std::move(tick));
+    timer->start();
+    const TimerID id = nextTimer_++;
+    timers_.emplace(id, timer);
+    return id;
+}
+
+void QtRunLoop::StopTimer(TimerID timer)
+{
+    const auto found = timers_.find(timer);
+    if (found == timers_.end())
+        return;
+    delete found->second;
+    timers_.erase(found);
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+class Preferences;
+class QWidget;
+
+// Gives a window a frame autosave name: its stored frame, if any, is applied now, and every
+// later move or resize is written back under that name as "x y width height" (the store is
+// saved with the rest of the preferences at termination).
+void SetWindowFrameAutosaveName(QWidget& window, Preferences& preferences, const QString& name);

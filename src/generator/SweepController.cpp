@@ -1,0 +1,191 @@
+#include "generator/SweepController.h"
+
+#include "app/FieldValue.h"
+#include "app/LevelSlider.h"
+#include "app/Log.h"
+#include "app/Preferences.h"
+#include "app/WindowFrame.h"
+#include "generator/Generator.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+struct SwitchKey {
+    const char* key;
+    std::atomic<std::int32_t> SweepSettings::*setting;
+    QCheckBox* Ui::SweepWindow::*checkbox;
+};
+
+// Loaded and saved in this order.
+constexpr SwitchKey kSwitches[] = {
+    {"sweepEnabled", &SweepSettings::sweepEnabled, &Ui::SweepWindow::enabledCheck},
+    {"sweepLeftEnabled", &SweepSettings::sweepLeftEnabled, &Ui::SweepWindow::leftEnabled},
+    {"sweepRightEnabled", &SweepSettings::sweepRightEnabled, &Ui::SweepWindow::rightEnabled},
+    {"sweepReverse", &SweepSettings::sweepReverse, &Ui::SweepWindow::reverse},
+    {"sweepLog", &SweepSettings::sweepLog, &Ui::SweepWindow::logSweep},
+};
+
+std::int32_t CheckboxValue(const QCheckBox& checkbox)
+{
+    return checkbox.isChecked() ? 1 : 0;
+}
+
+} // namespace
+
+SweepController::SweepController(Preferences& preferences, Generator& generator)
+    : preferences_(preferences), generator_(generator)
+{
+    Log("- (void)init");
+    ui.setupUi(this);
+    MakeLevelSlider(*ui.amplitudeLeft);
+    MakeLevelSlider(*ui.amplitudeRight);
+    awakeFromNib();
+}
+
+void SweepController::awakeFromNib()
+{
+    Log("- (void)awakeFromNib");
+    SetWindowFrameAutosaveName(*this, preferences_, QStringLiteral("SWEEP_WINDOW_FRAME"));
+    SweepSettings& settings = generator_.sweepSettings;
+
+    const float start = preferences_.floatForKey(QStringLiteral("sweepStart"));
+    const float end = preferences_.floatForKey(QStringLiteral("sweepEnd"));
+    const float rate = preferences_.floatForKey(QStringLiteral("sweepRate"));
+    const float left = preferences_.floatForKey(QStringLiteral("sweepAmplitudeLeft"));
+    const float right = preferences_.floatForKey(QStringLiteral("sweepAmplitudeRight"));
+    ui.startFreq->setText(ShortestExactText(start));
+    ui.endFreq->setText(ShortestExactText(end));
+    ui.rate->setText(ShortestExactText(rate));
+    SetSliderLevel(*ui.amplitudeLeft, left);
+    SetSliderLevel(*ui.amplitudeRight, right);
+    settings.sweepStart.store(start);
+    settings.sweepEnd.store(end);
+    settings.sweepRate.store(rate);
+    settings.sweepAmplitudeLeft.store(left);
+    settings.sweepAmplitudeRight.store(right);
+
+    for (const SwitchKey& entry : kSwitches) {
+        const bool on = preferences_.boolForKey(QLatin1String(entry.key));
+        (settings.*entry.setting).store(on ? 1 : 0);
+        (ui.*entry.checkbox)->setChecked(on);
+    }
+
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &SweepController::applicationWillTerminate);
+    connect(ui.rate, &QLineEdit::textChanged, this, &SweepController::rateTextChanged);
+    connect(ui.startFreq, &QLineEdit::textChanged, this, &SweepController::startFreqTextChanged);
+    connect(ui.endFreq, &QLineEdit::textChanged, this, &SweepController::endFreqTextChanged);
+
+    connect(ui.oneShot, &QPushButton::clicked, this, &SweepController::doOneShot);
+    connect(ui.enabledCheck, &QCheckBox::clicked, this, &SweepController::doEnabled);
+    connect(ui.reverse, &QCheckBox::clicked, this, &SweepController::doReverse);
+    connect(ui.logSweep, &QCheckBox::clicked, this, &SweepController::doLogSweep);
+    connect(ui.leftEnabled, &QCheckBox::clicked, this, &SweepController::doLeftEnabled);
+    connect(ui.rightEnabled, &QCheckBox::clicked, this, &SweepController::doRightEnabled);
+    connect(ui.startFreq, &QLineEdit::editingFinished, this, &SweepController::doStartFreq);
+    connect(ui.endFreq, &QLineEdit::editingFinished, this, &SweepController::doEndFreq);
+    connect(ui.rate, &QLineEdit::editingFinished, this, &SweepController::doRate);
+    connect(ui.amplitudeLeft, &QSlider::valueChanged, this, &SweepController::doAmplitudeLeft);
+    connect(ui.amplitudeRight, &QSlider::valueChanged, this, &SweepController::doAmplitudeRight);
+}
+
+void SweepController::doOneShot()
+{
+    Log("oneShot");
+    // The render thread starts the pass at its next buffer: frequency back to the start,
+    // the one-shot flag and the sweep on. The enabled checkbox is left as it is.
+    RequestOneShot(generator_);
+}
+
+void SweepController::doEnabled()
+{
+    Log("enabled");
+    generator_.sweepSettings.sweepEnabled.store(CheckboxValue(*ui.enabledCheck));
+}
+
+void SweepController::doReverse()
+{
+    Log("reverse");
+    generator_.sweepSettings.sweepReverse.store(CheckboxValue(*ui.reverse));
+}
+
+void SweepController::doLogSweep()
+{
+    Log("logSweep");
+    generator_.sweepSettings.sweepLog.store(CheckboxValue(*ui.logSweep));
+}
+
+void SweepController::doLeftEnabled()
+{
+    Log("leftEnabled");
+    generator_.sweepSettings.sweepLeftEnabled.store(CheckboxValue(*ui.leftEnabled));
+}
+
+void SweepController::doRightEnabled()
+{
+    Log("rightEnabled");
+    generator_.sweepSettings.sweepRightEnabled.store(CheckboxValue(*ui.rightEnabled));
+}
+
+void SweepController::doStartFreq()
+{
+    Log("startFreq");
+    generator_.sweepSettings.sweepStart.store(FieldDoubleValue(ui.startFreq->text()));
+}
+
+void SweepController::doEndFreq()
+{
+    Log("endFreq");
+    generator_.sweepSettings.sweepEnd.store(FieldDoubleValue(ui.endFreq->text()));
+}
+
+void SweepController::doRate()
+{
+    Log("rate");
+    generator_.sweepSettings.sweepRate.store(FieldDoubleValue(ui.rate->text()));
+}
+
+void SweepController::doAmplitudeLeft()
+{
+    Log("amplitudeLeft");
+    generator_.sweepSettings.sweepAmplitudeLeft.store(SliderLevel(*ui.amplitudeLeft));
+}
+
+void SweepController::doAmplitudeRight()
+{
+    Log("amplitudeRight");
+    generator_.sweepSettings.sweepAmplitudeRight.store(SliderLevel(*ui.amplitudeRight));
+}
+
+void SweepController::startFreqTextChanged()
+{
+    Log("startFreqTextChanged");
+    generator_.sweepSettings.sweepStart.store(FieldDoubleValue(ui.startFreq->text()));
+}
+
+void SweepController::endFreqTextChanged()
+{
+    Log("endFreqTextChanged");
+    generator_.sweepSettings.sweepEnd.store(FieldDoubleValue(ui.endFreq->text()));
+}
+
+void SweepController::rateTextChanged()
+{
+    Log("rateTextChanged");
+    generator_.sweepSettings.sweepRate.store(FieldDoubleValue(ui.rate->text()));
+}
+
+void SweepController::applicationWillTerminate()
+{
+    const SweepSettings& settings = generator_.sweepSettings;
+    preferences_.setFloat(QStringLiteral("sweepStart"), StoredFloat(FieldDoubleValue(ui.startFreq->text())));
+    preferences_.setFloat(QStringLiteral("sweepEnd"), StoredFloat(FieldDoubleValue(ui.endFreq->text())));
+    preferences_.setFloat(QStringLiteral("sweepRate"), StoredFloat(FieldDoubleValue(ui.rate->text())));
+    // The amplitudes the sweep plays: the slider's value once it was moved, and until then the
+    // stored amplitude itself rather than the nearest slider step.
+    preferences_.setFloat(QStringLiteral("sweepAmplitudeLeft"), StoredFloat(settings.sweepAmplitudeLeft.load()));
+    preferences_.setFloat(QStringLiteral("sweepAmplitudeRight"), StoredFloat(settings.sweepAmplitudeRight.load()));
+    for (const SwitchKey& entry : kSwitches)
+        preferences_.setInteger(QLatin1String(entry.key), (settings.*entry.setting).load());
+    preferences_.synchronize();
+}

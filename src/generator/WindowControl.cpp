@@ -1,0 +1,414 @@
+#include "generator/WindowControl.h"
+
+#include "app/ControlTag.h"
+#include "app/FieldValue.h"
+#include "app/FirstRunDefaults.h"
+#include "app/HelpDocument.h"
+#include "app/LevelSlider.h"
+#include "app/Log.h"
+#include "app/Preferences.h"
+#include "app/UserDialogs.h"
+#include "app/WindowFrame.h"
+#include "generator/ChannelPreferences.h"
+#include "generator/Generator.h"
+#include "generator/GeneratorRowLayout.h"
+#include "generator/SettingsFile.h"
+#include "generator/SweepController.h"
+#include "generator/WindowView.h"
+#include "recorder/Recorder.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSlider>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kHalfSecondMilliseconds = 500;
+
+QString ChannelKey(const char* name, int channel)
+{
+    return QStringLiteral("%1%2").arg(QLatin1String(name)).arg(channel);
+}
+
+QString RowText(double value)
+{
+    return QString::asprintf("%-8.2f", value);
+}
+
+QString PercentText(double level)
+{
+    return QString::number(LevelPercent(level));
+}
+
+// The popup item for a stored waveform: the nearest one, so a value beyond Off shows Off.
+int WaveformItem(std::int64_t genType)
+{
+    return int(std::clamp<std::int64_t>(genType, kWaveformSine, kWaveformOff));
+}
+
+} // namespace
+
+WindowControl::WindowControl(const GeneratorWindowServices& services)
+    : preferences_(services.preferences),
+      dialogs_(services.dialogs),
+      generator_(services.generator),
+      recorder_(services.recorder)
+{
+    setWindowTitle(tr("Sonarith Generator"));
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    view = new WindowView(central);
+    layout->addWidget(view);
+
+    labelEnabled = new QLabel(tr("On"), view);
+    labelType = new QLabel(tr("Waveform"), view);
+    labelFreq = new QLabel(tr("Frequency (Hz)"), view);
+    labelPhase = new QLabel(tr("Phase (°)"), view);
+    labelLeft = new QLabel(tr("Left level (%)"), view);
+    labelRight = new QLabel(tr("Right level (%)"), view);
+
+    auto* bottom = new QHBoxLayout;
+    auto* outputLabel = new QLabel(tr("&Output:"), central);
+    outputPopup = new QComboBox(central);
+    outputPopup->setMinimumContentsLength(28);
+    outputPopup->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    outputLabel->setBuddy(outputPopup);
+    syncPhasesButton = new QPushButton(tr("&Sync Phases"), central);
+    syncPhasesButton->setToolTip(tr("Restarts every channel and the sweep from phase 0"));
+    bottom->addWidget(outputLabel);
+    bottom->addWidget(outputPopup);
+    bottom->addStretch();
+    bottom->addWidget(syncPhasesButton);
+    layout->addLayout(bottom);
+    setCentralWidget(central);
+
+    connect(syncPhasesButton, &QPushButton::clicked, this, &WindowControl::syncPhases);
+}
+
+WindowControl::~WindowControl() = default;
+
+void WindowControl::awakeFromNib()
+{
+    LoadChannels();
+    BuildControls();
+    // The frame is applied once the rows give the window its size.
+    SetWindowFrameAutosaveName(*this, preferences_, QStringLiteral("GENERATOR_WINDOW_FRAME"));
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &WindowControl::applicationWillTerminate);
+    show();
+    raise();
+    activateWindow();
+
+    ourTimer = new QTimer(this);
+    ourTimer->setInterval(kHalfSecondMilliseconds);
+    connect(ourTimer, &QTimer::timeout, this, &WindowControl::HalfSecTimer);
+    ourTimer->start();
+}
+
+void WindowControl::LoadChannels()
+{
+    StoredChannelList stored;
+    for (int channel = 0; channel < kChannelCount; ++channel) {
+        StoredChannel& entry = stored[channel];
+        entry.freq = preferences_.floatForKey(ChannelKey("Freq", channel));
+        entry.phase = preferences_.floatForKey(ChannelKey("Phase", channel));
+        entry.volL = preferences_.floatForKey(ChannelKey("VolL", channel));
+        entry.volR = preferences_.floatForKey(ChannelKey("VolR", channel));
+        entry.genType = preferences_.integerForKey(ChannelKey("GenType", channel));
+        entry.enabled = preferences_.integerForKey(ChannelKey("Enabled", channel));
+    }
+    if (LoadStoredChannels(generator_, stored))
+        WriteFirstRunDefaults(preferences_);
+}
+
+void WindowControl::BuildControls()
+{
+    const GeneratorBank& bank = generator_.bank;
+    for (int channel = 0; channel < kChannelCount; ++channel)
+        Log("%d %d %d %g %g %g %g", channel, bank.enabled[channel].load(), bank.genType[channel].load(),
+            bank.freq[channel].load(), bank.phase[channel].load(), bank.volL[channel].load(),
+            bank.volR[channel].load());
+    for (int channel = 0; channel < kChannelCount; ++channel)
+        BuildRow(channel);
+
+    labelEnabled->move(rowlayout::kEnabledX, rowlayout::kHeadingY);
+    labelType->move(rowlayout::kTypeX, rowlayout::kHeadingY);
+    labelFreq->move(rowlayout::kFreqX, rowlayout::kHeadingY);
+    labelPhase->move(rowlayout::kPhaseX, rowlayout::kHeadingY);
+    labelLeft->move(rowlayout::kLeftX, rowlayout::kHeadingY);
+    labelRight->move(rowlayout::kRightX, rowlayout::kHeadingY);
+    Log("BuildControls");
+}
+
+void WindowControl::BuildRow(int channel)
+{
+    using namespace rowlayout;
+    GeneratorBank& bank = generator_.bank;
+    ChannelRows& rows = generator_.rows;
+    const int y = RowY(channel);
+
+    // Each control is connected before its value is set, so the rows hold what it shows.
+    auto* enabled = new QCheckBox(view);
+    enabled->setGeometry(EnabledFrame(y));
+    SetTag(*enabled, kEnabledTag + channel);
+    connect(enabled, &QCheckBox::stateChanged, this, [&rows, channel](int state) {
+        rows.enabledState[channel].store(state == Qt::Checked ? 1 : 0, std::memory_order_relaxed);
+    });
+    enabled->setChecked(bank.enabled[channel].load() > 0);
+    rows.enabledState[channel].store(enabled->isChecked() ? 1 : 0, std::memory_order_relaxed);
+    enabledButtons[channel] = enabled;
+
+    auto* type = new QComboBox(view);
+    type->setGeometry(TypeFrame(y));
+    SetTag(*type, kTypeTag + channel);
+    for (const char* title : kWaveformTitles)
+        type->addItem(tr(title));
+    connect(type, &QComboBox::currentIndexChanged, this, [&rows, channel](int index) {
+        rows.typeIndex[channel].store(index, std::memory_order_relaxed);
+    });
+    type->setCurrentIndex(WaveformItem(bank.genType[channel].load()));
+    rows.typeIndex[channel].store(type->currentIndex(), std::memory_order_relaxed);
+    typePopups[channel] = type;
+
+    auto* freq = new QLineEdit(view);
+    freq->setGeometry(FreqFrame(y));
+    SetTag(*freq, kFreqTag + channel);
+    connect(freq, &QLineEdit::textChanged, this, [&rows, channel](const QString& text) {
+        rows.freqValue[channel].store(FieldDoubleValue(text), std::memory_order_relaxed);
+    });
+    freq->setText(RowText(bank.freq[channel].load()));
+    freqFields[channel] = freq;
+
+    auto* phase = new QLineEdit(view);
+    phase->setGeometry(PhaseFrame(y));
+    SetTag(*phase, kPhaseTag + channel);
+    connect(phase, &QLineEdit::textChanged, this, [&rows, channel](const QString& text) {
+        rows.phaseValue[channel].store(FieldDoubleValue(text), std::memory_order_relaxed);
+    });
+    phase->setText(RowText(bank.phase[channel].load()));
+    phaseFields[channel] = phase;
+
+    const auto makeLevel = [this](QRect sliderFrame, QRect textFrame, int tag, double level,
+                                     QSlider*& slider, QLabel*& text) {
+        slider = new QSlider(view);
+        MakeLevelSlider(*slider);
+        slider->setGeometry(sliderFrame);
+        SetTag(*slider, tag);
+        SetSliderLevel(*slider, level);
+        connect(slider, &QSlider::valueChanged, this, [this, slider] { volSliderEvent(*slider); });
+        text = new QLabel(view);
+        text->setGeometry(textFrame);
+        text->setText(PercentText(level));
+    };
+    makeLevel(VolLSliderFrame(y), VolLTextFrame(y), kVolLTag + channel, bank.volL[channel].load(),
+              volLSliders[channel], volLTexts[channel]);
+    makeLevel(VolRSliderFrame(y), VolRTextFrame(y), kVolRTag + channel, bank.volR[channel].load(),
+              volRSliders[channel], volRTexts[channel]);
+}
+
+void WindowControl::volSliderEvent(QSlider& sender)
+{
+    const int tag = Tag(sender);
+    Log("volSliderEvent %d", tag);
+    const double level = SliderLevel(sender);
+    const int channel = tag % 100;
+    if (channel >= kChannelCount)
+        return;
+    if (tag - channel == rowlayout::kVolLTag) {
+        generator_.bank.volL[channel].store(level);
+        volLTexts[channel]->setText(PercentText(level));
+    } else if (tag - channel == rowlayout::kVolRTag) {
+        generator_.bank.volR[channel].store(level);
+        volRTexts[channel]->setText(PercentText(level));
+    }
+}
+
+void WindowControl::syncPhases()
+{
+    Log("syncPhases");
+    RequestPhaseReset(generator_);
+}
+
+void WindowControl::menuGenerators()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void WindowControl::menuSweep()
+{
+    if (!sweepController) {
+        sweepController = new SweepController(preferences_, generator_);
+        sweepController->show();
+        Log("sweep: SweepController(%p)", static_cast<void*>(sweepController));
+        return;
+    }
+    sweepController->show();
+    sweepController->raise();
+    sweepController->activateWindow();
+}
+
+void WindowControl::showHelp()
+{
+    ShowHelpDocument();
+}
+
+void WindowControl::menuSaveSettings()
+{
+    const SettingsImage image = EncodeSettingsImage(ChannelsToSave(generator_));
+    const QString path = dialogs_.saveFileName(this, tr("Settings file to save"), QString(), QString());
+    if (path.isEmpty())
+        return;
+    QSaveFile file(path);
+    const bool saved = file.open(QIODevice::WriteOnly) &&
+                       file.write(reinterpret_cast<const char*>(image.data()), qint64(image.size())) ==
+                           qint64(image.size()) &&
+                       file.commit();
+    if (!saved) {
+        Log("cannot write the settings file %s: %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
+        dialogs_.showError(this, tr("Settings Not Saved"),
+                           tr("The settings could not be written to “%1”: %2.").arg(path, file.errorString()));
+    }
+}
+
+void WindowControl::menuOpenSettings()
+{
+    const QString path = dialogs_.openFileName(this, tr("Settings file to open"));
+    if (!path.isEmpty()) {
+        Log("%s", qUtf8Printable(path));
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            // The channels stay as they are rather than becoming the zeros of an empty image.
+            Log("cannot read the settings file %s: %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
+            dialogs_.showError(this, tr("Settings Not Opened"),
+                               tr("“%1” could not be read: %2.").arg(path, file.errorString()));
+        } else {
+            const QByteArray contents = file.readAll();
+            Log("%d", int(contents.size()));
+            const ChannelSettingsList channels = DecodeSettingsImage(
+                std::as_bytes(std::span(contents.constData(), std::size_t(contents.size()))));
+            for (int channel = 0; channel < kChannelCount; ++channel)
+                ShowOpenedChannel(channel, channels[channel]);
+            ApplyChannelSettings(generator_, channels);
+        }
+    }
+    // Also after a cancelled or failed open: every channel and the sweep restart from phase 0.
+    syncPhases();
+}
+
+void WindowControl::ShowOpenedChannel(int channel, const ChannelSettings& settings)
+{
+    const auto& [freq, phase, volL, volR, genType, enabled] = settings;
+    freqFields[channel]->setText(ShortestExactText(freq));
+    phaseFields[channel]->setText(ShortestExactText(phase));
+    {
+        // The bank takes the opened levels as they are; the sliders only show them.
+        const QSignalBlocker blockLeft(volLSliders[channel]);
+        const QSignalBlocker blockRight(volRSliders[channel]);
+        SetSliderLevel(*volLSliders[channel], volL);
+        SetSliderLevel(*volRSliders[channel], volR);
+    }
+    typePopups[channel]->setCurrentIndex(WaveformItem(genType));
+    enabledButtons[channel]->setChecked(enabled > 0);
+    volLTexts[channel]->setText(PercentText(volL));
+    volRTexts[channel]->setText(PercentText(volR));
+}
+
+bool WindowControl::validateMenuItem(const QAction& item) const
+{
+    switch (Tag(item)) {
+    case kStartRecordingTag:
+        return !IsRecording(recorder_);
+    case kStopRecordingTag:
+        return IsRecording(recorder_);
+    default:
+        return true;
+    }
+}
+
+void WindowControl::doRecordingFileMenu()
+{
+    if (IsRecording(recorder_))
+        return;
+    const QString path = dialogs_.saveFileName(this, tr("Choose file to save recording to"),
+                                               tr("WAV audio (*.wav *.WAV)"), QStringLiteral("wav"));
+    if (path.isEmpty())
+        return;
+    const RecorderStatus status = OpenRecording(recorder_, QFile::encodeName(path).toStdString());
+    if (!status.ok())
+        ReportRecorderError(status.error);
+    emit recordingStateChanged();
+}
+
+void WindowControl::doStopRecordingFileMenu()
+{
+    if (!IsRecording(recorder_))
+        return;
+    const RecorderStatus status = FinishRecording(recorder_);
+    if (!status.ok())
+        ReportRecorderError(status.error);
+    emit recordingStateChanged();
+}
+
+void WindowControl::HalfSecTimer()
+{
+    if (!IsRecording(recorder_))
+        return;
+    const RecorderStatus status = FlushRecording(recorder_);
+    if (!status.ok()) {
+        ReportRecorderError(status.error);
+        emit recordingStateChanged();
+    }
+}
+
+void WindowControl::ReportRecorderError(const std::string& error)
+{
+    Log("%s", error.c_str());
+    dialogs_.showError(this, tr("Recording Failed"), QString::fromStdString(error));
+}
+
+void WindowControl::applicationWillTerminate()
+{
+    // An open recording is finished first, so the file's header holds its final lengths.
+    if (IsRecording(recorder_)) {
+        const RecorderStatus status = FinishRecording(recorder_);
+        if (!status.ok())
+            Log("%s", status.error.c_str());
+    }
+    const ChannelSettingsList channels = ChannelsToSave(generator_);
+    for (int channel = 0; channel < kChannelCount; ++channel) {
+        const ChannelSettings& settings = channels[channel];
+        preferences_.setFloat(ChannelKey("Freq", channel), StoredFloat(settings.freq));
+        preferences_.setFloat(ChannelKey("Phase", channel), StoredFloat(settings.phase));
+        preferences_.setFloat(ChannelKey("VolL", channel), StoredFloat(settings.volL));
+        preferences_.setFloat(ChannelKey("VolR", channel), StoredFloat(settings.volR));
+        preferences_.setInteger(ChannelKey("GenType", channel), settings.genType);
+        preferences_.setInteger(ChannelKey("Enabled", channel), settings.enabled);
+    }
+    preferences_.setInteger(QStringLiteral("MAIN_outputPopup"), outputPopup->currentIndex());
+    preferences_.synchronize();
+    Log("applicationWillTerminate");
+}
+
+void WindowControl::closeEvent(QCloseEvent* event)
+{
+    // Closing the main window quits, as the Quit menu item does; a close sent while quitting
+    // is only accepted.
+    event->accept();
+    if (event->spontaneous())
+        QCoreApplication::quit();
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include <array>
+
+#include "generator/GeneratorConstants.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSlider;
+class QTimer;
+class Preferences;
+class SweepController;
+class UserDialogs;
+class WindowView;
+struct ChannelSettings;
+struct Generator;
+struct Recorder;
+
+// What the generator window works with; all of it outlives the window.
+struct GeneratorWindowServices {
+    Preferences& preferences;
+    UserDialogs& dialogs;
+    Generator& generator;
+    Recorder& recorder;
+};
+
+// Tags of the two recording menu items, which the menu validation tells apart.
+inline constexpr int kStartRecordingTag = 30000;
+inline constexpr int kStopRecordingTag = 30001;
+
+// The generator window, the application's main window, and the target of its menus. It
+// builds the thirteen channel rows in code; the rows feed the render cycle through the
+// generator's ChannelRows, which the controls' change signals keep current.
+class WindowControl final : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit WindowControl(const GeneratorWindowServices& services);
+    ~WindowControl() override;
+
+    // Loads the channels (writing every window's first-run defaults on a first run), builds
+    // the rows, starts the output and the half-second timer, and shows the window.
+    void awakeFromNib();
+
+    // Menu actions.
+    void menuGenerators();
+    void menuSweep();
+    void menuOpenSettings();
+    void menuSaveSettings();
+    void doRecordingFileMenu();
+    void doStopRecordingFileMenu();
+    void showHelp();
+    void syncPhases();
+
+    // Whether a menu item of this window's menus is enabled: the start-recording item only
+    // while no recording is open, the stop-recording item only while one is, all others always.
+    bool validateMenuItem(const QAction& item) const;
+
+    void HalfSecTimer();
+    void volSliderEvent(QSlider& sender);
+    void applicationWillTerminate();
+
+    // Outlets.
+    WindowView* view = nullptr;
+    QLabel* labelEnabled = nullptr;
+    QLabel* labelFreq = nullptr;
+    QLabel* labelLeft = nullptr;
+    QLabel* labelRight = nullptr;
+    QLabel* labelPhase = nullptr;
+    QLabel* labelType = nullptr;
+    SweepController* sweepController = nullptr;
+    QComboBox* outputPopup = nullptr;
+    QPushButton* syncPhasesButton = nullptr;
+    QTimer* ourTimer = nullptr;
+
+    // The rows, indexed by channel; created by BuildControls.
+    std::array<QCheckBox*, kChannelCount> enabledButtons{};
+    std::array<QComboBox*, kChannelCount> typePopups{};
+    std::array<QLineEdit*, kChannelCount> freqFields{};
+    std::array<QLineEdit*, kChannelCount> phaseFields{};
+    std::array<QSlider*, kChannelCount> volLSliders{};
+    std::array<QLabel*, kChannelCount> volLTexts{};
+    std::array<QSlider*, kChannelCount> volRSliders{};
+    std::array<QLabel*, kChannelCount> volRTexts{};
+
+signals:
+    // A recording opened or ended; the menus validate their items again.
+    void recordingStateChanged();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void LoadChannels();
+    void BuildControls();
+    void BuildRow(int channel);
+    void ShowOpenedChannel(int channel, const ChannelSettings& settings);
+    void ReportRecorderError(const std::string& error);
+
+    Preferences& preferences_;
+    UserDialogs& dialogs_;
+    Generator& generator_;
+    Recorder& recorder_;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QWidget>
+
+// The area of the generator window that holds the thirteen channel rows. Its coordinates
+// start at the top left with y growing downward, the frames the rows are placed at. It
+// paints a light band behind every other row so a row reads across the window.
+class WindowView final : public QWidget {
+public:
+    explicit WindowView(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};

@@ -1,0 +1,9 @@
+# The generator and sweep windows (Qt).
+add_library(sonarith_generator_windows STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/WindowControl.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WindowView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SweepController.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SweepWindow.ui)
+set_target_properties(sonarith_generator_windows PROPERTIES AUTOMOC ON AUTOUIC ON)
+target_link_libraries(sonarith_generator_windows PUBLIC
+  sonarith_app_services sonarith_generator sonarith_recorder Qt6::Widgets)
