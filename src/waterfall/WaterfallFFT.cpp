@@ -1,0 +1,63 @@
+#include "waterfall/WaterfallFFT.h"
+
+#include <cstring>
+#include <mutex>
+
+#include "app/Log.h"
+
+namespace {
+
+std::mutex& PlannerLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+} // namespace
+
+WaterfallFFT::~WaterfallFFT()
+{
+    Release();
+}
+
+void WaterfallFFT::Release()
+{
+    const std::lock_guard guard(PlannerLock());
+    if (plan_)
+        fftwf_destroy_plan(plan_);
+    fftwf_free(input_);
+    fftwf_free(output_);
+    plan_ = nullptr;
+    input_ = nullptr;
+    output_ = nullptr;
+    planLog2_ = -1;
+}
+
+void WaterfallFFT::Transform(float* values, std::int32_t log2N)
+{
+    if (planLog2_ != log2N && planLog2_ != -1)
+        Release();
+    const int n = 1 << log2N;
+    const int half = n / 2;
+    if (!input_) {
+        input_ = fftwf_alloc_real(static_cast<std::size_t>(n));
+        output_ = fftwf_alloc_complex(static_cast<std::size_t>(half + 1));
+        planLog2_ = log2N;
+        Log("BufferMemory malloc: %g", double(n));
+    }
+    if (!plan_) {
+        const std::lock_guard guard(PlannerLock());
+        plan_ = fftwf_plan_dft_r2c_1d(n, input_, output_, FFTW_ESTIMATE);
+        Log("vDSP_create_fftsetup  %d", log2N);
+    }
+
+    std::memcpy(input_, values, sizeof(float) * static_cast<std::size_t>(n));
+    fftwf_execute(plan_);
+
+    values[0] = 2.0f * output_[0][0];
+    values[1] = 2.0f * output_[half][0];
+    for (int m = 1; m < half; ++m) {
+        values[2 * m] = 2.0f * output_[m][0];
+        values[2 * m + 1] = 2.0f * output_[m][1];
+    }
+}

@@ -1,0 +1,157 @@
+#include "waterfall/WaterfallImage.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+#include "app/Log.h"
+#include "waterfall/WaterfallLevel.h"
+
+namespace {
+
+constexpr double kSampleRate = 44100.0;
+constexpr std::uint8_t kOpaque = 255;
+constexpr int kCopyAttempts = 4;
+
+// The value a view row shows: the mean of bins lo ... hi - 1 when the band spans two bins or
+// more, bin lo alone otherwise; nothing when those bins are not all within the line.
+std::optional<double> BandValue(const double* line, std::int32_t len, double lo, double hi)
+{
+    if (!(lo >= 0.0))  // also a bound that is not a number
+        return std::nullopt;
+    if (hi - lo >= 2.0) {
+        if (!(hi <= len))
+            return std::nullopt;
+        const auto first = static_cast<std::int32_t>(lo);
+        const auto end = static_cast<std::int32_t>(hi);
+        double sum = 0.0;
+        for (std::int32_t k = first; k < end; ++k)
+            sum += line[k];
+        return sum / (end - first);
+    }
+    if (!(lo < len))
+        return std::nullopt;
+    return line[static_cast<std::int32_t>(lo)];
+}
+
+std::uint32_t PixelWord(std::int32_t red, std::int32_t green, std::int32_t blue)
+{
+    const std::array<std::uint8_t, 4> bytes = {std::uint8_t(red), std::uint8_t(green),
+                                               std::uint8_t(blue), kOpaque};
+    return std::bit_cast<std::uint32_t>(bytes);
+}
+
+} // namespace
+
+WaterfallImage::WaterfallImage(const WaterfallSettings& settings)
+    : settings_(settings)
+    , pixels_(new std::atomic<std::uint32_t>[std::size_t{kWidth} * kHeight]())
+{
+    Log("colorSpaceName: %s", "NSCalibratedRGBColorSpace");
+    Log("bitsPerPixel: %d", kBytesPerPixel * 8);
+    Log("bytesPerRow: %d", kBytesPerRow);
+    Log("bytesPerPlane: %d", kStoreBytes);
+    Log("numberOfPlanes: %d", 1);
+    Log("bitmapData: %x", static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(pixels_.get())));
+    initColorTable(colors_);
+}
+
+void WaterfallImage::setBounds(double width, double height)
+{
+    width_.store(width, std::memory_order_relaxed);
+    height_.store(height, std::memory_order_relaxed);
+}
+
+void WaterfallImage::drawFFTLine(const double* line, std::int32_t len, std::int32_t offset,
+                                 std::int32_t scroll)
+{
+    float minValue = 9999999.0f, maxValue = 0.0f;
+    double minPercent = 999.0, maxPercent = 0.0;
+
+    const double width = width_.load(std::memory_order_relaxed);
+    const double height = height_.load(std::memory_order_relaxed);
+    if (height > 0.0) {
+        const double startHz = settings_.startHz.load(std::memory_order_relaxed);
+        const double endHz = settings_.endHz.load(std::memory_order_relaxed);
+        const float minDB = settings_.minDB.load(std::memory_order_relaxed);
+        const float maxDB = settings_.maxDB.load(std::memory_order_relaxed);
+        const bool color = settings_.colorPlot.load(std::memory_order_relaxed) != 0;
+
+        const double binHz = kSampleRate / len;
+        const double rowHz = (endHz - startHz) / static_cast<float>(height);
+        const double column = std::trunc(width - offset);
+        const bool columnInImage = column >= 0.0 && column < kWidth;
+        const std::int32_t shift = std::min(scroll, kWidth);
+
+        const std::uint64_t sequence = sequence_.load(std::memory_order_relaxed);
+        sequence_.store(sequence + 1, std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_release);
+
+        // Rows of a view taller than the image fall outside it and are left alone.
+        for (std::int32_t i = 0; i < height && i < kHeight; ++i) {
+            const double lo = std::trunc((static_cast<float>(i) * rowHz + startHz) / binHz);
+            const double hi = std::trunc((static_cast<float>(i + 1) * rowHz + startHz) / binHz);
+            std::int32_t levelIndex = 0;
+            if (const std::optional<double> value = BandValue(line, len, lo, hi)) {
+                const double percent = LevelPercent(*value, minDB, maxDB);
+                levelIndex = LevelIndex(percent);
+                minValue = std::min(minValue, static_cast<float>(*value));
+                maxValue = std::max(maxValue, static_cast<float>(*value));
+                minPercent = std::min(minPercent, percent);
+                maxPercent = std::max(maxPercent, percent);
+            }
+            const std::int32_t row = kHeight - 1 - i;
+            if (shift > 0)
+                shiftRowLeft(row, shift);
+            if (columnInImage)
+                setPixel(row, static_cast<std::int32_t>(column), levelIndex, color);
+        }
+
+        sequence_.store(sequence + 2, std::memory_order_release);
+    }
+    Log("minSum:%g  maxSum:%g  minV:%g  maxV:%g", double(minValue), double(maxValue), minPercent,
+        maxPercent);
+}
+
+void WaterfallImage::shiftRowLeft(std::int32_t row, std::int32_t pixels)
+{
+    std::atomic<std::uint32_t>* const start = pixels_.get() + std::size_t(row) * kWidth;
+    for (std::int32_t x = 0; x + pixels < kWidth; ++x)
+        start[x].store(start[x + pixels].load(std::memory_order_relaxed), std::memory_order_relaxed);
+}
+
+void WaterfallImage::setPixel(std::int32_t row, std::int32_t column, std::int32_t levelIndex,
+                              bool color)
+{
+    const std::uint32_t word =
+        color ? PixelWord(colors_.redTable[levelIndex], colors_.greenTable[levelIndex],
+                          colors_.blueTable[levelIndex])
+              : PixelWord(levelIndex, levelIndex, levelIndex);
+    pixels_[std::size_t(row) * kWidth + column].store(word, std::memory_order_relaxed);
+}
+
+WaterfallImage::Copy WaterfallImage::copyPixels(std::uint8_t* rgba) const
+{
+    const std::size_t count = std::size_t{kWidth} * kHeight;
+    std::uint64_t before = 0, after = 0;
+    for (int attempt = 0; attempt < kCopyAttempts; ++attempt) {
+        before = sequence_.load(std::memory_order_acquire);
+        for (std::size_t p = 0; p < count; ++p) {
+            const std::uint32_t word = pixels_[p].load(std::memory_order_relaxed);
+            std::memcpy(rgba + p * kBytesPerPixel, &word, sizeof word);
+        }
+        std::atomic_thread_fence(std::memory_order_acquire);
+        after = sequence_.load(std::memory_order_relaxed);
+        if (before == after && before % 2 == 0)
+            return {after / 2, true};
+    }
+    return {before / 2, false};
+}
+
+std::uint64_t WaterfallImage::linesPainted() const
+{
+    return sequence_.load(std::memory_order_acquire) / 2;
+}

@@ -1,0 +1,197 @@
+#include <climits>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "LogCapture.h"
+#include "WaterfallFixture.h"
+
+namespace {
+
+std::vector<std::uint8_t> CopyOf(const WaterfallImage& image)
+{
+    std::vector<std::uint8_t> rgba(WaterfallImage::kStoreBytes);
+    image.copyPixels(rgba.data());
+    return rgba;
+}
+
+std::uint8_t Alpha(const std::vector<std::uint8_t>& rgba, int row, int column)
+{
+    return rgba[std::size_t(row) * WaterfallImage::kBytesPerRow + column * 4 + 3];
+}
+
+TEST(WaterfallEngine, FirstBufferSwitchesSizeAndLeavesTheRemainderWaiting)
+{
+    WaterfallFixture fixture(13, 1);
+    LogCapture log;
+    fixture.Feed(100, 23);
+
+    EXPECT_EQ(fixture.Lines(), 1u);
+    EXPECT_EQ(fixture.Waiting(), 11025 - 8192);
+    EXPECT_EQ(fixture.queue.enqueued, 1);
+    EXPECT_EQ(fixture.redraws, 1);
+    EXPECT_EQ(fixture.lastByteSize, 11025u * 4);
+    const std::vector<std::string> expected = {
+        "log2SampleLength=0  waterfallFftLen=8192",
+        "setting log2SampleLength=13  waterfallFftLen=8192",
+        "BuildNewWindowCoeffs 0 N=8192",
+        "BufferMemory malloc: 8192",
+        "vDSP_create_fftsetup  13",
+    };
+    const std::vector<std::string> lines = log.lines();
+    ASSERT_GE(lines.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 5), expected);
+}
+
+TEST(WaterfallEngine, ExactlyNWaitingSamplesWaitForTheNextBuffer)
+{
+    WaterfallFixture fixture(10, 1);
+    fixture.Feed(1, 1, 1024);
+    EXPECT_EQ(fixture.Lines(), 0u);
+    EXPECT_EQ(fixture.Waiting(), 1024);
+    fixture.Feed(1, 1, 1);
+    EXPECT_EQ(fixture.Lines(), 1u);
+    EXPECT_EQ(fixture.Waiting(), 1);
+}
+
+TEST(WaterfallEngine, MixesLeftAndRightWithWrapping)
+{
+    WaterfallFixture fixture(13, 1);
+    fixture.Feed(20000, 20000, 4);
+    EXPECT_EQ(fixture.waterfall->ring.samples[0], -25536);
+    fixture.Feed(-20000, -20000, 1);
+    EXPECT_EQ(fixture.waterfall->ring.samples[4], 25536);
+}
+
+TEST(WaterfallEngine, SpeedupTenConsumes8190AndPaintsTenColumnsOldestFirst)
+{
+    WaterfallFixture fixture(13, 10);
+    fixture.image.setBounds(100, 8);
+    fixture.Feed(1000, 0);
+    EXPECT_EQ(fixture.Lines(), 10u);
+    EXPECT_EQ(fixture.Waiting(), 11025 - 8190);
+
+    std::vector<std::uint8_t> rgba = CopyOf(fixture.image);
+    const int bottom = WaterfallImage::kHeight - 1;
+    EXPECT_EQ(Alpha(rgba, bottom, 89), 0);
+    for (int x = 90; x < 100; ++x)
+        EXPECT_EQ(Alpha(rgba, bottom, x), 255) << "column " << x;
+    EXPECT_EQ(Alpha(rgba, bottom, 100), 0);
+
+    // The next block scrolls those ten columns left by ten and paints ten new ones.
+    fixture.Feed(1000, 0);
+    EXPECT_EQ(fixture.Lines(), 20u);
+    EXPECT_EQ(fixture.Waiting(), 2835 + 11025 - 8190);
+    rgba = CopyOf(fixture.image);
+    EXPECT_EQ(Alpha(rgba, bottom, 79), 0);
+    for (int x = 80; x < 100; ++x)
+        EXPECT_EQ(Alpha(rgba, bottom, x), 255) << "column " << x;
+}
+
+TEST(WaterfallEngine, ConstantInputAtSpeedupOneGivesTwiceNTimesTheSampleAtDC)
+{
+    WaterfallFixture fixture(13, 1);
+    fixture.Feed(100, 23);  // mixed: 123
+    const double n = 8192;
+    const std::vector<double>& magnitudes = fixture.Magnitudes();
+    EXPECT_NEAR(magnitudes[0], 2 * n * 123, 2 * n * 123 * 1e-6);
+    for (int k = 1; k < 4096; ++k)
+        ASSERT_LT(magnitudes[k], 1.0) << "bin " << k;
+}
+
+TEST(WaterfallEngine, ConstantInputOverlappedIsWeightedByMinusOneHalf)
+{
+    WaterfallFixture fixture(13, 2);
+    fixture.Feed(-100, -23);  // mixed: -123; the history is full of it from the second step
+    const double n = 8192;
+    const std::vector<double>& magnitudes = fixture.Magnitudes();
+    EXPECT_NEAR(magnitudes[0], n * 123, n * 123 * 1e-6);
+    for (int k = 1; k < 4096; ++k)
+        ASSERT_LT(magnitudes[k], 1.0) << "bin " << k;
+}
+
+TEST(WaterfallEngine, SizeSwitchBeforeCountingConsumesWaitingSamplesInNewBlocks)
+{
+    WaterfallFixture fixture(13, 1);
+    fixture.Feed(5, 5);
+    ASSERT_EQ(fixture.Waiting(), 2833);
+
+    LogCapture log;
+    fixture.waterfall->settings.fftSizeLog2 = 10;
+    fixture.Feed(5, 5);
+    // 2833 + 11025 = 13858 samples: thirteen blocks of 1024 leave 546.
+    EXPECT_EQ(fixture.Lines(), 1u + 13);
+    EXPECT_EQ(fixture.Waiting(), 546);
+    EXPECT_EQ(fixture.waterfall->engine.waterfallFftLen.load(), 1024.0);
+    EXPECT_EQ(log.count("log2SampleLength=13  waterfallFftLen=8192"), 1);
+    EXPECT_EQ(log.count("setting log2SampleLength=10  waterfallFftLen=1024"), 1);
+    EXPECT_EQ(log.count("BuildNewWindowCoeffs 0 N=1024"), 1);
+    EXPECT_EQ(log.count("BufferMemory malloc: 1024"), 1);
+    EXPECT_EQ(log.count("vDSP_create_fftsetup  10"), 1);
+}
+
+TEST(WaterfallEngine, WindowTableIsRebuiltOnlyWhenTheTypeChanges)
+{
+    WaterfallFixture fixture(10, 1);
+    LogCapture log;
+    fixture.Feed(1, 2);
+    fixture.Feed(1, 2);
+    EXPECT_EQ(log.countStartingWith("BuildNewWindowCoeffs"), 1);
+
+    fixture.waterfall->settings.windowType = kWindowHann;
+    fixture.Feed(1, 2);
+    EXPECT_EQ(log.count("BuildNewWindowCoeffs 1 N=1024"), 1);
+    fixture.waterfall->settings.windowType = kWindowHann;
+    fixture.Feed(1, 2);
+    EXPECT_EQ(log.countStartingWith("BuildNewWindowCoeffs"), 2);
+}
+
+TEST(WaterfallEngine, StoredValuesAreLimitedToWhatTheStoresAndImageHold)
+{
+    struct Case {
+        std::int32_t requestedLog2, expectedLog2;
+    } const sizes[] = {{INT32_MIN, 6}, {0, 6}, {5, 6}, {6, 6}, {13, 13}, {17, 17}, {18, 17}, {INT32_MAX, 17}};
+    for (const Case& c : sizes)
+        EXPECT_EQ(EffectiveFftSizeLog2(c.requestedLog2), c.expectedLog2) << c.requestedLog2;
+
+    struct SpeedupCase {
+        std::int32_t requested;
+        std::int64_t fftLen;
+        std::int32_t expected;
+    } const speedups[] = {{INT32_MIN, 8192, 1}, {-3, 8192, 1}, {0, 8192, 1},  {10, 8192, 10},
+                          {64, 64, 64},         {65, 64, 64},  {1536, 8192, 1536},
+                          {1537, 8192, 1536},   {INT32_MAX, 131072, 1536}};
+    for (const SpeedupCase& c : speedups)
+        EXPECT_EQ(EffectiveSpeedup(c.requested, c.fftLen), c.expected) << c.requested << " at " << c.fftLen;
+}
+
+TEST(WaterfallEngine, OutOfRangeSettingsNeitherHangNorWriteOutsideAStore)
+{
+    {
+        WaterfallFixture fixture(-7, 0);  // runs as 64 points, one line per block
+        fixture.Feed(1, 1);
+        EXPECT_EQ(fixture.waterfall->engine.log2SampleLength, 6);
+        EXPECT_LE(fixture.Waiting(), 64);
+        EXPECT_EQ(fixture.Lines(), std::uint64_t(11025 - fixture.Waiting()) / 64);
+    }
+    {
+        WaterfallFixture fixture(3, INT32_MAX);  // 64 points, at most 64 lines of one sample each
+        fixture.Feed(1, 1);
+        EXPECT_LE(fixture.Waiting(), 64);
+        EXPECT_EQ(fixture.Lines(), std::uint64_t(11025 - fixture.Waiting()));
+    }
+    {
+        WaterfallFixture fixture(40, INT32_MAX);  // 131072 points, at most 1536 lines a block
+        fixture.image.setBounds(1536, 4);
+        for (int i = 0; i < 12; ++i)
+            fixture.Feed(1, 1);
+        EXPECT_EQ(fixture.waterfall->engine.log2SampleLength, 17);
+        EXPECT_EQ(fixture.Lines(), 1536u);
+        // A step advances trunc(131072 / 1536) = 85 samples.
+        EXPECT_EQ(fixture.Waiting(), 12 * 11025 - 1536 * 85);
+    }
+}
+
+} // namespace
