@@ -1,0 +1,269 @@
+#include "spectrum/SpectrumEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint32_t kBufferFrames = 11025;
+
+struct CommandRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+class SpectrumCommandTest : public ::testing::Test {
+protected:
+    SpectrumCommandTest()
+    {
+        char pattern[] = "/tmp/spectrum-cli-XXXXXX";
+        dir = mkdtemp(pattern);
+    }
+    ~SpectrumCommandTest() override { fs::remove_all(dir); }
+
+    CommandRun Spectrum(const std::vector<std::string>& arguments)
+    {
+        std::string command = std::string("'") + SONARITH_CLI + "' spectrum";
+        for (const std::string& argument : arguments)
+            command += " '" + argument + "'";
+        command += " >'" + (dir / "out.txt").string() + "' 2>'" + (dir / "err.txt").string() + "'";
+        CommandRun run;
+        const int raw = std::system(command.c_str());
+        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        run.out = ReadFile(dir / "out.txt");
+        run.err = ReadFile(dir / "err.txt");
+        return run;
+    }
+
+    std::string Sox(const std::string& name, const std::string& format, double seconds)
+    {
+        const std::string path = (dir / name).string();
+        const std::string command = "sox -q -n " + format + " '" + path + "' synth "
+            + std::to_string(seconds) + " sine 1000 vol 0.5";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return path;
+    }
+
+    fs::path dir;
+};
+
+void Put16(std::string& bytes, std::uint32_t value)
+{
+    bytes += char(value & 0xFF);
+    bytes += char(value >> 8 & 0xFF);
+}
+
+void Put32(std::string& bytes, std::uint32_t value)
+{
+    Put16(bytes, value & 0xFFFF);
+    Put16(bytes, value >> 16);
+}
+
+// A 44100 Hz stereo 16-bit file with an odd-sized chunk before the data, written by hand.
+void WriteWav(const fs::path& path, const std::vector<std::int16_t>& samples, std::uint32_t claimedDataBytes)
+{
+    std::string bytes = "RIFF";
+    Put32(bytes, 0);
+    bytes += "WAVEfmt ";
+    Put32(bytes, 16);
+    Put16(bytes, 1);
+    Put16(bytes, 2);
+    Put32(bytes, 44100);
+    Put32(bytes, 44100 * 4);
+    Put16(bytes, 4);
+    Put16(bytes, 16);
+    bytes += "LIST";
+    Put32(bytes, 3);
+    bytes += std::string("abc") + '\0';  // padded to even length
+    bytes += "data";
+    Put32(bytes, claimedDataBytes);
+    for (std::int16_t sample : samples)
+        Put16(bytes, std::uint16_t(sample));
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Two tones, different on the left and the right.
+std::vector<std::int16_t> TwoTones(std::uint32_t frames)
+{
+    std::vector<std::int16_t> samples(2 * std::size_t(frames));
+    for (std::uint32_t f = 0; f < frames; ++f) {
+        samples[2 * f] = std::int16_t(12000 * std::sin(f * 0.0713));
+        samples[2 * f + 1] = std::int16_t(9000 * std::sin(f * 0.3101 + 1));
+    }
+    return samples;
+}
+
+class NoQueue : public AudioQueue {
+public:
+    AudioStatus Enqueue(AudioQueueBuffer&) override { return 0; }
+};
+
+// The power array the engine gives for the whole buffers of `samples`.
+std::vector<double> EnginePower(std::vector<std::int16_t> samples, std::int32_t n, WindowType window,
+                                std::int32_t average)
+{
+    auto engine = std::make_unique<SpectrumEngine>();
+    engine->settings.fftSize = n;
+    engine->settings.windowType = window;
+    engine->settings.numAvg = average;
+    StreamRecord record;
+    record.mBytesPerFrame = 4;
+    record.frameCount = kBufferFrames;
+    NoQueue queue;
+    for (std::size_t at = 0; at + 2 * kBufferFrames <= samples.size(); at += 2 * kBufferFrames) {
+        AudioQueueBuffer buffer{reinterpret_cast<std::byte*>(samples.data() + at), kBufferFrames * 4,
+                                kBufferFrames * 4};
+        SpectrumInputCallback(engine.get(), record, queue, buffer);
+    }
+    return std::vector<double>(engine->state.power.begin(), engine->state.power.begin() + n);
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+TEST_F(SpectrumCommandTest, WritesThePowerOfTheLastTransformToTheBit)
+{
+    constexpr std::uint32_t kFrames = 5 * kBufferFrames + 1234;
+    const std::vector<std::int16_t> samples = TwoTones(kFrames);
+    const std::vector<double> expected = EnginePower(samples, 1024, kWindowBlackman, 3);
+
+    for (std::uint32_t claimed : {std::uint32_t(samples.size() * 2), 0xFFFFFFFFu}) {
+        WriteWav(dir / "tones.wav", samples, claimed);
+        const CommandRun run = Spectrum({"--in", (dir / "tones.wav").string(), "--fft-size", "1024",
+                                  "--window", "blackman", "--average", "3", "--out",
+                                  (dir / "power.csv").string()});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.err.find("1234 frames left over"), std::string::npos) << run.err;
+
+        const std::vector<std::string> rows = Lines(ReadFile(dir / "power.csv"));
+        ASSERT_EQ(rows.size(), 1025u);
+        EXPECT_EQ(rows[0], "bin,frequency_hz,power");
+        std::size_t strongest = 0;
+        for (std::size_t k = 0; k < 1024; ++k) {
+            int bin = -1;
+            double frequency = -1;
+            double power = -1;
+            ASSERT_EQ(std::sscanf(rows[k + 1].c_str(), "%d,%lf,%lf", &bin, &frequency, &power), 3);
+            EXPECT_EQ(bin, int(k));
+            EXPECT_EQ(frequency, k * 44100.0 / 1024);
+            ASSERT_EQ(power, expected[k]) << "bin " << k;
+            if (k < 512 && expected[k] > expected[strongest])
+                strongest = k;
+        }
+        char line[80];
+        std::snprintf(line, sizeof line, "strongest bin %zu at %.4f Hz\n", strongest,
+                      strongest * 44100.0 / 1024);
+        EXPECT_EQ(run.out, line);
+    }
+}
+
+TEST_F(SpectrumCommandTest, FindsATonesBinWithTheDefaults)
+{
+    const std::string tone = Sox("tone.wav", "-r 44100 -c 2 -b 16", 2.0);
+    const CommandRun run = Spectrum({"--in", tone});
+    ASSERT_EQ(run.status, 0) << run.err;
+    // Without --out the CSV is the standard output and the finding goes to standard error.
+    const std::vector<std::string> rows = Lines(run.out);
+    ASSERT_EQ(rows.size(), 16385u);
+    EXPECT_EQ(rows[0], "bin,frequency_hz,power");
+    EXPECT_NE(run.err.find("strongest bin 372 at 1001.2939 Hz"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("left over"), std::string::npos) << "2 s are 8 whole buffers";
+}
+
+TEST_F(SpectrumCommandTest, RefusesFilesOfAnotherFormat)
+{
+    const struct {
+        std::string format;
+        std::string found;
+    } cases[] = {
+        {"-r 48000 -c 2 -b 16", "found 48000 Hz, 2-channel, 16-bit PCM"},
+        {"-r 44100 -c 1 -b 16", "found 44100 Hz, 1-channel, 16-bit PCM"},
+        {"-r 44100 -c 2 -b 24", "found 44100 Hz, 2-channel, 24-bit PCM"},
+        {"-r 44100 -c 2 -e floating-point -b 32", "found 44100 Hz, 2-channel, 32-bit floating-point"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = Sox("other.wav", c.format, 1.0);
+        const CommandRun run = Spectrum({"--in", path});
+        EXPECT_EQ(run.status, 1) << c.format;
+        EXPECT_NE(run.err.find(c.found), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("needs a 44100 Hz, two-channel, 16-bit PCM WAV file"), std::string::npos);
+        EXPECT_EQ(run.out, "");
+    }
+
+    std::ofstream(dir / "text.wav") << "not audio at all";
+    CommandRun run = Spectrum({"--in", (dir / "text.wav").string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("found no RIFF/WAVE header"), std::string::npos) << run.err;
+
+    run = Spectrum({"--in", (dir / "missing.wav").string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("cannot open"), std::string::npos) << run.err;
+}
+
+TEST_F(SpectrumCommandTest, InputTooShortForOneTransformFails)
+{
+    const std::string tone = Sox("short.wav", "-r 44100 -c 2 -b 16", 0.4);
+    const CommandRun run = Spectrum({"--in", tone, "--out", (dir / "power.csv").string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("too short for one transform"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(dir / "power.csv"));
+}
+
+TEST_F(SpectrumCommandTest, BadOptionsPrintTheUsage)
+{
+    const std::string tone = Sox("tone.wav", "-r 44100 -c 2 -b 16", 1.0);
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"--in"},
+        {"--in", tone, "--fft-size", "1000"},
+        {"--in", tone, "--fft-size", "262144"},
+        {"--in", tone, "--window", "Hanning"},
+        {"--in", tone, "--window", "10"},
+        {"--in", tone, "--average", "0"},
+        {"--in", tone, "--average", "two"},
+        {"--in", tone, "--colour"},
+        {"--in", tone, "--out"},
+        {"--in", tone, "--device", "test", "--seconds", "1"},
+        {"--device", "test"},
+        {"--device", "test", "--seconds", "-1"},
+        {"--seconds", "1"},
+    };
+    for (const auto& arguments : cases) {
+        const CommandRun run = Spectrum(arguments);
+        EXPECT_EQ(run.status, 2) << ::testing::PrintToString(arguments);
+        EXPECT_EQ(run.err.rfind("usage: sonarith-cli spectrum", 0), 0u) << run.err;
+    }
+
+    const CommandRun help = Spectrum({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: sonarith-cli spectrum", 0), 0u);
+    EXPECT_NE(help.out.find("--average K"), std::string::npos);
+}
+
+} // namespace
