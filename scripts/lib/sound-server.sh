@@ -20,7 +20,14 @@ start_sound_server() {
 
 stop_sound_server() {
   [ -n "${SONARITH_PULSE_DIR:-}" ] || return 0
+  local pid
+  pid=$(cat "$SONARITH_PULSE_DIR/pulse/pid" 2>/dev/null || true)
   pulseaudio --kill 2>/dev/null || true
+  # The server removes its own files as it exits; wait for it before removing the folder.
+  for _ in $(seq 50); do
+    [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
   rm -rf "$SONARITH_PULSE_DIR"
   SONARITH_PULSE_DIR=
 }
