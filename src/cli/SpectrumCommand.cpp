@@ -117,13 +117,19 @@ bool ParseOptions(const CommandArguments& arguments, SpectrumOptions& options)
             good = ParseWindow(value, options.window);
         else if (option == "--average")
             good = ParseAverage(value, options.average);
-        else if (option == "--out")
-            good = !(options.outPath = value).empty();
+        else if (option == "--out") {
+            options.outPath = value;
+            good = !value.empty();
+        }
         if (!good)
             return false;
     }
     return AnalysisSourceIsComplete(options.source);
 }
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
 
 // Counts the transforms the engine finishes.
 class TransformCounter : public SpectrumPlotView {
@@ -144,6 +150,35 @@ std::int32_t StrongestLowerBin(const std::vector<double>& power, std::int32_t n)
 {
     const auto begin = power.begin();
     return std::int32_t(std::max_element(begin, begin + n / 2) - begin);
+}
+
+// Writes the CSV to outPath (standard output when empty) and prints the strongest bin, on
+// standard error when the CSV took standard output. Returns the exit status.
+int WriteSpectrum(const std::string& outPath, const std::vector<double>& power, std::int32_t n)
+{
+    std::FILE* out = stdout;
+    std::unique_ptr<std::FILE, FileCloser> file;
+    if (!outPath.empty()) {
+        file.reset(std::fopen(outPath.c_str(), "w"));
+        if (!file) {
+            std::fprintf(stderr, "sonarith-cli: cannot write %s: %s\n", outPath.c_str(),
+                         std::strerror(errno));
+            return 1;
+        }
+        out = file.get();
+    }
+    if (!WriteCsv(out, power, n)) {
+        std::fprintf(stderr, "sonarith-cli: writing the CSV failed\n");
+        return 1;
+    }
+    if (file && std::fclose(file.release()) != 0) {
+        std::fprintf(stderr, "sonarith-cli: cannot finish %s\n", outPath.c_str());
+        return 1;
+    }
+    const std::int32_t strongest = StrongestLowerBin(power, n);
+    std::fprintf(out == stdout ? stderr : stdout, "strongest bin %d at %.4f Hz\n", strongest,
+                 strongest * kSampleRate / n);
+    return 0;
 }
 
 } // namespace
@@ -179,29 +214,5 @@ int RunSpectrumCommand(const CommandArguments& arguments)
         return 1;
     }
 
-    const std::int32_t n = options.fftSize;
-    std::FILE* out = stdout;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(nullptr, std::fclose);
-    if (!options.outPath.empty()) {
-        file.reset(std::fopen(options.outPath.c_str(), "w"));
-        if (!file) {
-            std::fprintf(stderr, "sonarith-cli: cannot write %s: %s\n", options.outPath.c_str(),
-                         std::strerror(errno));
-            return 1;
-        }
-        out = file.get();
-    }
-    if (!WriteCsv(out, engine->state.power, n)) {
-        std::fprintf(stderr, "sonarith-cli: writing the CSV failed\n");
-        return 1;
-    }
-    if (file && std::fclose(file.release()) != 0) {
-        std::fprintf(stderr, "sonarith-cli: cannot finish %s\n", options.outPath.c_str());
-        return 1;
-    }
-
-    const std::int32_t strongest = StrongestLowerBin(engine->state.power, n);
-    std::fprintf(out == stdout ? stderr : stdout, "strongest bin %d at %.4f Hz\n", strongest,
-                 strongest * kSampleRate / n);
-    return 0;
+    return WriteSpectrum(options.outPath, engine->state.power, options.fftSize);
 }
