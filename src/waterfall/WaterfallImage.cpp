@@ -135,12 +135,22 @@ void WaterfallImage::setPixel(std::int32_t row, std::int32_t column, std::int32_
 
 WaterfallImage::Copy WaterfallImage::copyPixels(std::uint8_t* rgba) const
 {
-    const std::size_t count = std::size_t{kWidth} * kHeight;
+    return copyRows(0, kHeight, rgba);
+}
+
+WaterfallImage::Copy WaterfallImage::copyRows(std::int32_t firstRow, std::int32_t rowCount,
+                                              std::uint8_t* rgba) const
+{
+    const std::int32_t first = std::clamp(firstRow, 0, kHeight);
+    const std::int32_t end = std::clamp(std::int64_t{firstRow} + rowCount, std::int64_t{first},
+                                        std::int64_t{kHeight});
+    const std::atomic<std::uint32_t>* const source = pixels_.get() + std::size_t(first) * kWidth;
+    const std::size_t count = std::size_t(end - first) * kWidth;
     std::uint64_t before = 0, after = 0;
     for (int attempt = 0; attempt < kCopyAttempts; ++attempt) {
         before = sequence_.load(std::memory_order_acquire);
         for (std::size_t p = 0; p < count; ++p) {
-            const std::uint32_t word = pixels_[p].load(std::memory_order_relaxed);
+            const std::uint32_t word = source[p].load(std::memory_order_relaxed);
             std::memcpy(rgba + p * kBytesPerPixel, &word, sizeof word);
         }
         std::atomic_thread_fence(std::memory_order_acquire);

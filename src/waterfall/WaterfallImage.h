@@ -16,7 +16,7 @@
 //   The painter stores with relaxed order, the reader loads with relaxed order, so no access
 //   is a data race, and a copy is a plain loop over the words.
 // - A line is bracketed by a sequence counter (a seqlock): odd while the painter writes,
-//   even when the line is complete; the count of painted lines is sequence / 2. copyPixels()
+//   even when the line is complete; the count of painted lines is sequence / 2. A copy
 //   notes the sequence, copies, and checks it again. When they agree (and were even) the copy
 //   holds exactly the lines completed before it; otherwise it copies again, a few times at
 //   most, and then reports the copy as possibly holding part of a line being painted. The
@@ -50,6 +50,9 @@ public:
     };
     // Copies the whole store, kStoreBytes, into rgba. Any thread.
     Copy copyPixels(std::uint8_t* rgba) const;
+    // Copies image rows firstRow ... firstRow + rowCount - 1 (as far as the image has them)
+    // into rgba, kBytesPerRow each: a view shorter than the image shows only its bottom rows.
+    Copy copyRows(std::int32_t firstRow, std::int32_t rowCount, std::uint8_t* rgba) const;
 
     std::uint64_t linesPainted() const;
 
