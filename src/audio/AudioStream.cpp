@@ -1,0 +1,106 @@
+#include "audio/AudioStream.h"
+
+#include <cstring>
+
+#include "app/Log.h"
+#include "audio/AudioDeviceCatalogue.h"
+#include "audio/AudioStatusCodes.h"
+#include "audio/DevicePopup.h"
+#include "audio/InputGain.h"
+
+AudioStream::AudioStream(const StreamProfile& profile, AudioServices& services, RunLoop& runLoop,
+                         const AudioDeviceCatalogue& catalogue, const DevicePopup& popup,
+                         AudioQueueCallback callback, void* context, InputGain* gain)
+    : profile_(profile), services_(services), runLoop_(runLoop), catalogue_(catalogue),
+      popup_(popup), callback_(callback), context_(context), gain_(gain)
+{
+}
+
+AudioStream::~AudioStream()
+{
+    if (bargraphTimer_ != 0)
+        runLoop_.StopTimer(bargraphTimer_);
+}
+
+void AudioStream::startSound()
+{
+    const bool output = profile_.side == AudioSide::Output;
+    if (profile_.logsStartSound)
+        Log("Start Sound");
+    record_ = MakeStreamRecord(profile_.frameCount);
+
+    // Starting again without a stop replaces the running queue: two queues must never feed
+    // one callback.
+    queue_.reset();
+    RunLoop* callbackRunLoop = profile_.callbackOnRunLoop ? &runLoop_ : nullptr;
+    AudioStatus status;
+    if (output) {
+        status = services_.NewOutputQueue(record_, callback_, context_, callbackRunLoop, queue_);
+        Print("AudioQueueNewOutput err %d\n", int(status));
+    } else {
+        status = services_.NewInputQueue(record_, callback_, context_, callbackRunLoop, queue_);
+        Print("AudioQueueNewInput err %d\n", int(status));
+    }
+
+    const std::optional<int> position =
+        SelectedCataloguePosition(catalogue_, profile_.side, popup_.indexOfSelectedItem());
+    const DeviceUID uid = position ? catalogue_.uid[*position] : DeviceUID{};
+    status = queue_ ? queue_->SetCurrentDevice(uid) : kAudioParameterError;
+    if (status != 0)
+        Log("AudioQueueSetProperty err %d ", int(status));
+    if (profile_.logsStartSound)
+        Log("Device: %s id %d UID: %s\n", position ? catalogue_.name[*position].c_str() : "",
+            position ? int(catalogue_.deviceID[*position]) : int(kAudioDeviceUnknown),
+            uid ? uid->c_str() : "(null)");
+
+    const std::uint32_t bufferBytes = StreamBufferBytes(profile_);
+    for (std::uint32_t i = 0; i < kBuffersPerStream; ++i) {
+        AudioQueueBuffer* buffer = nullptr;
+        status = queue_ ? queue_->AllocateBuffer(bufferBytes, buffer) : kAudioParameterError;
+        Print("AudioQueueAllocateBuffer err %d\n", int(status));
+        Log("myStruct.frameCount %d", int(record_.frameCount));
+        if (buffer) {
+            buffer->audioDataByteSize = bufferBytes;
+            std::memset(buffer->audioData, 0,
+                        std::size_t(record_.frameCount) * record_.mChannelsPerFrame * sizeof(std::int16_t));
+        }
+        status = queue_ && buffer ? queue_->Enqueue(*buffer) : kAudioParameterError;
+        if (profile_.printsEnqueue)
+            Print("AudioQueueEnqueueBuffer err %d\n", int(status));
+    }
+
+    if (profile_.levelMetering) {
+        status = queue_ ? queue_->EnableLevelMetering(1) : kAudioParameterError;
+        Print("AudioQueueSetProperty err %d\n", int(status));
+    }
+
+    status = queue_ ? queue_->Start() : kAudioParameterError;
+    if (profile_.startPrint)
+        Print(profile_.startPrint, int(status));
+
+    if (profile_.levelMetering && gain_) {
+        if (bargraphTimer_ != 0)
+            runLoop_.StopTimer(bargraphTimer_);
+        bargraphTimer_ = runLoop_.StartTimer(kMeterIntervalSeconds,
+                                             [this] { gain_->updateBargraph(queue_.get()); });
+    }
+
+    if (profile_.appliesInputGain && gain_) {
+        gain_->SetInputGainSliderVisibility();
+        gain_->SetInputGain(float(gain_->controls().gainSliderValue() * kGainSliderScale));
+    }
+}
+
+void AudioStream::stopSound()
+{
+    Log("Stop Sound");
+    Log("stopping AQ");
+    const AudioStatus status = queue_ ? queue_->Stop(true) : kAudioParameterError;
+    if (status == 0) {
+        queue_.reset();
+    } else {
+        Log("AudioQueueStop err %d\n", int(status));
+        if (queue_)
+            undisposed_.push_back(std::move(queue_));
+    }
+}

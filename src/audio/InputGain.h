@@ -1,0 +1,61 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "audio/AudioServices.h"
+
+struct AudioDeviceCatalogue;
+class DevicePopup;
+class PreferenceStore;
+struct StreamProfile;
+
+// An analyser window's gain slider (soundInputVolume2) and level indicator (volumeLevel),
+// as the input gain and the meter drive them. Each analyser window implements it.
+class InputGainControls {
+public:
+    virtual ~InputGainControls() = default;
+    virtual void setGainSliderEnabled(bool enabled) = 0;
+    virtual double gainSliderValue() const = 0;
+    // How the slider names itself in the log.
+    virtual std::string gainSliderDescription() const = 0;
+    // The level indicator; a window without one ignores it.
+    virtual void setLevel(float level) = 0;
+    // The window's own settings carried on every meter tick, after the level.
+    virtual void meterTicked() {}
+};
+
+// Slider value 1000 is full input volume.
+inline constexpr double kGainSliderScale = 0.001;
+
+// The input gain and level meter of one analyser window: the hardware input volume of the
+// window's selected input device follows the slider, and the meter shows the left channel's
+// peak of the stream's most recent buffer.
+class InputGain {
+public:
+    InputGain(AudioServices& services, const AudioDeviceCatalogue& catalogue,
+              const DevicePopup& popup, InputGainControls& controls);
+
+    void SetInputGainSliderVisibility();
+    void SetInputGain(float gain);
+    // The slider's action; sender is the control that sent it.
+    void setSoundInputVolume(std::string_view senderDescription, double senderValue);
+    // The meter timer's tick. queue is the window's running input queue, if any.
+    void updateBargraph(const StreamQueue* queue);
+
+    InputGainControls& controls() const { return controls_; }
+
+    // The slider's stored value as the window loads it (truncated to an integer) and saves
+    // it (widened to a double), under the profile's key.
+    static int LoadGainSliderValue(const PreferenceStore& preferences, const StreamProfile& profile);
+    static void SaveGainSliderValue(PreferenceStore& preferences, const StreamProfile& profile,
+                                    int sliderValue);
+
+private:
+    AudioDeviceID SelectedDevice() const;
+
+    AudioServices& services_;
+    const AudioDeviceCatalogue& catalogue_;
+    const DevicePopup& popup_;
+    InputGainControls& controls_;
+};

@@ -1,0 +1,27 @@
+#include "audio/LevelMeter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+constexpr double kFullScale = 32768.0;
+}
+
+void MeasureLevels(const std::int16_t* samples, std::uint32_t frames, std::uint32_t channels,
+                   std::span<AudioLevelMeter> levels)
+{
+    const std::uint32_t measured = std::min<std::uint32_t>(channels, std::uint32_t(levels.size()));
+    for (std::uint32_t channel = 0; channel < measured; ++channel) {
+        double sumOfSquares = 0;
+        int peak = 0;
+        for (std::uint32_t frame = 0; frame < frames; ++frame) {
+            const int sample = samples[std::size_t(frame) * channels + channel];
+            sumOfSquares += double(sample) * double(sample);
+            peak = std::max(peak, std::abs(sample));
+        }
+        const double rms = frames == 0 ? 0.0 : std::sqrt(sumOfSquares / frames);
+        levels[channel].averagePower = float(rms / kFullScale);
+        levels[channel].peakPower = float(peak / kFullScale);
+    }
+}

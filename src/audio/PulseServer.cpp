@@ -1,0 +1,321 @@
+#include "audio/PulseServer.h"
+
+#include "app/Log.h"
+#include "audio/AudioStatusCodes.h"
+
+namespace {
+
+constexpr const char* kClientName = "Sonarith";
+
+void Signal(pa_threaded_mainloop* mainloop)
+{
+    pa_threaded_mainloop_signal(mainloop, 0);
+}
+
+void ContextStateChanged(pa_context*, void* userdata)
+{
+    Signal(static_cast<pa_threaded_mainloop*>(userdata));
+}
+
+void OperationStateChanged(pa_operation*, void* userdata)
+{
+    Signal(static_cast<pa_threaded_mainloop*>(userdata));
+}
+
+// What one request gathers, handed to the library's callbacks as their user data.
+template <typename Result>
+struct Reply {
+    pa_threaded_mainloop* mainloop;
+    Result result{};
+    bool ok = true;
+};
+
+void AppendDevice(std::vector<PulseDevice>& devices, bool sink, const char* name,
+                  const char* description, std::uint8_t channels)
+{
+    devices.push_back({sink, name ? name : "", description ? description : "", channels});
+}
+
+void SinkListed(pa_context*, const pa_sink_info* info, int eol, void* userdata)
+{
+    auto* reply = static_cast<Reply<std::vector<PulseDevice>>*>(userdata);
+    if (eol < 0)
+        reply->ok = false;
+    if (info)
+        AppendDevice(reply->result, true, info->name, info->description, info->sample_spec.channels);
+    if (eol != 0)
+        Signal(reply->mainloop);
+}
+
+void SourceListed(pa_context*, const pa_source_info* info, int eol, void* userdata)
+{
+    auto* reply = static_cast<Reply<std::vector<PulseDevice>>*>(userdata);
+    if (eol < 0)
+        reply->ok = false;
+    if (info)
+        AppendDevice(reply->result, false, info->name, info->description, info->sample_spec.channels);
+    if (eol != 0)
+        Signal(reply->mainloop);
+}
+
+void SourceVolumeRead(pa_context*, const pa_source_info* info, int eol, void* userdata)
+{
+    auto* reply = static_cast<Reply<pa_cvolume>*>(userdata);
+    if (eol < 0)
+        reply->ok = false;
+    if (info)
+        reply->result = info->volume;
+    if (eol != 0)
+        Signal(reply->mainloop);
+}
+
+void ServerInfoRead(pa_context*, const pa_server_info* info, void* userdata)
+{
+    auto* reply = static_cast<Reply<std::pair<std::string, std::string>>*>(userdata);
+    if (info) {
+        reply->result.first = info->default_sink_name ? info->default_sink_name : "";
+        reply->result.second = info->default_source_name ? info->default_source_name : "";
+    }
+    Signal(reply->mainloop);
+}
+
+void Succeeded(pa_context*, int success, void* userdata)
+{
+    auto* reply = static_cast<Reply<bool>*>(userdata);
+    reply->ok = success != 0;
+    Signal(reply->mainloop);
+}
+
+void ModuleLoaded(pa_context*, std::uint32_t index, void* userdata)
+{
+    auto* reply = static_cast<Reply<std::uint32_t>*>(userdata);
+    reply->result = index;
+    reply->ok = index != PA_INVALID_INDEX;
+    Signal(reply->mainloop);
+}
+
+} // namespace
+
+PulseServer::PulseServer(std::string address) : address_(std::move(address))
+{
+    mainloop_ = pa_threaded_mainloop_new();
+    if (mainloop_ && pa_threaded_mainloop_start(mainloop_) < 0) {
+        pa_threaded_mainloop_free(mainloop_);
+        mainloop_ = nullptr;
+    }
+}
+
+PulseServer::~PulseServer()
+{
+    if (!mainloop_)
+        return;
+    pa_threaded_mainloop_lock(mainloop_);
+    if (context_) {
+        pa_context_set_state_callback(context_, nullptr, nullptr);
+        pa_context_disconnect(context_);
+        pa_context_unref(context_);
+    }
+    pa_threaded_mainloop_unlock(mainloop_);
+    pa_threaded_mainloop_stop(mainloop_);
+    pa_threaded_mainloop_free(mainloop_);
+}
+
+PulseServer::Lock::Lock(PulseServer& server) : mainloop_(server.mainloop_)
+{
+    if (mainloop_)
+        pa_threaded_mainloop_lock(mainloop_);
+}
+
+PulseServer::Lock::~Lock()
+{
+    if (mainloop_)
+        pa_threaded_mainloop_unlock(mainloop_);
+}
+
+bool PulseServer::ContextReady() const
+{
+    return context_ && pa_context_get_state(context_) == PA_CONTEXT_READY;
+}
+
+bool PulseServer::Connected()
+{
+    Lock lock(*this);
+    return ContextReady();
+}
+
+AudioStatus PulseServer::Connect(std::string* error)
+{
+    if (!mainloop_) {
+        if (error)
+            *error = "the client library's main loop did not start";
+        return kAudioServerNotRunning;
+    }
+    Lock lock(*this);
+    if (ContextReady())
+        return kAudioNoError;
+    if (context_) {
+        pa_context_set_state_callback(context_, nullptr, nullptr);
+        pa_context_disconnect(context_);
+        pa_context_unref(context_);
+    }
+    context_ = pa_context_new(pa_threaded_mainloop_get_api(mainloop_), kClientName);
+    if (!context_) {
+        if (error)
+            *error = "no client context";
+        return kAudioServerNotRunning;
+    }
+    pa_context_set_state_callback(context_, ContextStateChanged, mainloop_);
+    if (pa_context_connect(context_, address_.empty() ? nullptr : address_.c_str(),
+                           PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
+        for (;;) {
+            const pa_context_state_t state = pa_context_get_state(context_);
+            if (state == PA_CONTEXT_READY)
+                return kAudioNoError;
+            if (!PA_CONTEXT_IS_GOOD(state))
+                break;
+            pa_threaded_mainloop_wait(mainloop_);
+        }
+    }
+    if (error)
+        *error = pa_strerror(pa_context_errno(context_));
+    return kAudioServerNotRunning;
+}
+
+AudioStatus PulseServer::Failure(const char* request)
+{
+    if (!ContextReady())
+        return kAudioServerNotRunning;
+    const int error = pa_context_errno(context_);
+    Log("Sound server: %s failed: %s", request, pa_strerror(error));
+    return error == PA_ERR_NOENTITY ? kAudioBadDevice : kAudioServerError;
+}
+
+AudioStatus PulseServer::Await(pa_operation* operation, const char* request)
+{
+    if (!operation)
+        return Failure(request);
+    pa_operation_set_state_callback(operation, OperationStateChanged, mainloop_);
+    while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING && ContextReady())
+        pa_threaded_mainloop_wait(mainloop_);
+    const bool done = pa_operation_get_state(operation) == PA_OPERATION_DONE;
+    if (!done)
+        pa_operation_cancel(operation);
+    pa_operation_set_state_callback(operation, nullptr, nullptr);
+    pa_operation_unref(operation);
+    return done ? kAudioNoError : kAudioServerNotRunning;
+}
+
+AudioStatus PulseServer::ListDevices(std::vector<PulseDevice>& devices)
+{
+    devices.clear();
+    Lock lock(*this);
+    if (!ContextReady())
+        return kAudioServerNotRunning;
+    Reply<std::vector<PulseDevice>> reply{mainloop_};
+    AudioStatus status =
+        Await(pa_context_get_sink_info_list(context_, SinkListed, &reply), "listing the sinks");
+    if (status == kAudioNoError)
+        status = Await(pa_context_get_source_info_list(context_, SourceListed, &reply),
+                       "listing the sources");
+    if (status == kAudioNoError && !reply.ok)
+        status = Failure("listing the devices");
+    if (status == kAudioNoError)
+        devices = std::move(reply.result);
+    return status;
+}
+
+AudioStatus PulseServer::FindDevice(bool sink, const std::string& name, PulseDevice& device)
+{
+    Lock lock(*this);
+    if (!ContextReady())
+        return kAudioServerNotRunning;
+    Reply<std::vector<PulseDevice>> reply{mainloop_};
+    const AudioStatus status =
+        sink ? Await(pa_context_get_sink_info_by_name(context_, name.c_str(), SinkListed, &reply),
+                     "looking up a sink")
+             : Await(pa_context_get_source_info_by_name(context_, name.c_str(), SourceListed, &reply),
+                     "looking up a source");
+    if (status != kAudioNoError)
+        return status;
+    if (reply.result.empty())
+        return kAudioBadDevice;
+    device = reply.result.front();
+    return kAudioNoError;
+}
+
+AudioStatus PulseServer::DefaultDeviceName(bool sink, std::string& name)
+{
+    Lock lock(*this);
+    if (!ContextReady())
+        return kAudioServerNotRunning;
+    Reply<std::pair<std::string, std::string>> reply{mainloop_};
+    const AudioStatus status =
+        Await(pa_context_get_server_info(context_, ServerInfoRead, &reply), "reading the defaults");
+    if (status != kAudioNoError)
+        return status;
+    name = sink ? reply.result.first : reply.result.second;
+    return name.empty() ? kAudioBadDevice : kAudioNoError;
+}
+
+AudioStatus PulseServer::GetSourceVolume(const std::string& name, pa_cvolume& volume)
+{
+    Lock lock(*this);
+    if (!ContextReady())
+        return kAudioServerNotRunning;
+    Reply<pa_cvolume> reply{mainloop_};
+    reply.ok = false;
+    const AudioStatus status = Await(
+        pa_context_get_source_info_by_name(context_, name.c_str(), SourceVolumeRead, &reply),
+        "reading a source's volume");
+    if (status != kAudioNoError)
+        return status;
+    if (reply.result.channels == 0)
+        return kAudioBadDevice;
+    volume = reply.result;
+    return kAudioNoError;
+}
+
+AudioStatus PulseServer::SetSourceVolume(const std::string& name, const pa_cvolume& volume)
+{
+    Lock lock(*this);
+    if (!ContextReady())
+        return kAudioServerNotRunning;
+    Reply<bool> reply{mainloop_};
+    const AudioStatus status = Await(
+        pa_context_set_source_volume_by_name(context_, name.c_str(), &volume, Succeeded, &reply),
+        "setting a source's volume");
+    if (status != kAudioNoError)
+        return status;
+    return reply.ok ? kAudioNoError : Failure("setting a source's volume");
+}
+
+AudioStatus PulseServer::LoadModule(const char* module, const std::string& arguments,
+                                    std::uint32_t& index)
+{
+    Lock lock(*this);
+    if (!ContextReady())
+        return kAudioServerNotRunning;
+    Reply<std::uint32_t> reply{mainloop_};
+    const AudioStatus status = Await(
+        pa_context_load_module(context_, module, arguments.c_str(), ModuleLoaded, &reply),
+        "loading a module");
+    if (status != kAudioNoError)
+        return status;
+    if (!reply.ok)
+        return Failure("loading a module");
+    index = reply.result;
+    return kAudioNoError;
+}
+
+AudioStatus PulseServer::UnloadModule(std::uint32_t index)
+{
+    Lock lock(*this);
+    if (!ContextReady())
+        return kAudioServerNotRunning;
+    Reply<bool> reply{mainloop_};
+    const AudioStatus status =
+        Await(pa_context_unload_module(context_, index, Succeeded, &reply), "unloading a module");
+    if (status != kAudioNoError)
+        return status;
+    return reply.ok ? kAudioNoError : Failure("unloading a module");
+}

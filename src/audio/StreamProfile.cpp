@@ -1,0 +1,82 @@
+#include "audio/StreamProfile.h"
+
+namespace {
+constexpr std::uint32_t kLinearPCM = 0x6c70636d; // 'lpcm'
+constexpr std::uint32_t kSignedIntegerPacked = 4 | 8;
+constexpr std::uint32_t kChannels = 2;
+constexpr std::uint32_t kBitsPerSample = 16;
+constexpr std::uint32_t kBytesPerFrame = kChannels * kBitsPerSample / 8;
+} // namespace
+
+const StreamProfile kGeneratorStream{
+    .side = AudioSide::Output,
+    .frameCount = kOutputFramesPerBuffer,
+    .callbackOnRunLoop = false,
+    .levelMetering = false,
+    .logsStartSound = true,
+    .printsEnqueue = false,
+    .startPrint = "AudioQueueStart err %d\n",
+    .appliesInputGain = false,
+    .logsUIDStatus = false,
+    .gainPreferenceKey = nullptr,
+};
+
+const StreamProfile kSpectrumStream{
+    .side = AudioSide::Input,
+    .frameCount = kInputFramesPerBuffer,
+    .callbackOnRunLoop = true,
+    .levelMetering = true,
+    .logsStartSound = false,
+    .printsEnqueue = true,
+    .startPrint = "AudioQueueStart err %d\n",
+    .appliesInputGain = true,
+    .logsUIDStatus = true,
+    .gainPreferenceKey = "SPECTRUM_soundInputVolume",
+};
+
+const StreamProfile kWaterfallStream{
+    .side = AudioSide::Input,
+    .frameCount = kInputFramesPerBuffer,
+    .callbackOnRunLoop = false,
+    .levelMetering = true,
+    .logsStartSound = false,
+    .printsEnqueue = true,
+    .startPrint = "zWaterfallQueueIn err %d\n",
+    .appliesInputGain = true,
+    .logsUIDStatus = false,
+    .gainPreferenceKey = "soundInputVolume",
+};
+
+const StreamProfile kScopeStream{
+    .side = AudioSide::Input,
+    .frameCount = kInputFramesPerBuffer,
+    .callbackOnRunLoop = true,
+    .levelMetering = false,
+    .logsStartSound = false,
+    .printsEnqueue = false,
+    .startPrint = nullptr,
+    .appliesInputGain = true,
+    .logsUIDStatus = false,
+    .gainPreferenceKey = "SCOPE_soundInputVolume",
+};
+
+StreamRecord MakeStreamRecord(std::uint32_t frameCount)
+{
+    StreamRecord record;
+    record.mSampleRate = kStreamSampleRate;
+    record.mFormatID = kLinearPCM;
+    record.mFormatFlags = kSignedIntegerPacked;
+    record.mBytesPerPacket = kBytesPerFrame;
+    record.mFramesPerPacket = 1;
+    record.mBytesPerFrame = kBytesPerFrame;
+    record.mChannelsPerFrame = kChannels;
+    record.mBitsPerChannel = kBitsPerSample;
+    record.mReserved = 0;
+    record.frameCount = frameCount;
+    return record;
+}
+
+std::uint32_t StreamBufferBytes(const StreamProfile& profile)
+{
+    return profile.frameCount * kBytesPerFrame;
+}
