@@ -2,7 +2,17 @@
 sonarith_add_test(generator_engine_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/NumericConversionsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ChannelPreferencesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/NoiseSynthesisTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PeriodicSynthesisTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RenderCycleTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SettingsFileTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SweepSynthesisTest.cpp
   LIBRARIES sonarith_generator)
+
+# The hand-off of a phase reset to a render thread that is running.
+find_package(Threads REQUIRED)
+sonarith_add_test(generator_handoff_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/PhaseResetHandoffTest.cpp
+  LIBRARIES sonarith_generator Threads::Threads
+  LABELS tsan)
