@@ -1,9 +1,213 @@
+#include "cli/AnalysisInput.h"
 #include "cli/Commands.h"
+#include "spectrum/WindowFunctions.h"
+#include "waterfall/WaterfallEngine.h"
+#include "waterfall/WaterfallImage.h"
 
+#include <QImage>
+#include <QString>
+
+#include <algorithm>
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
 
-int RunWaterfallCommand(const CommandArguments&)
+namespace {
+
+// The waterfall window's first-run values.
+constexpr std::int32_t kDefaultFftLog2 = 13;
+constexpr std::int32_t kDefaultSpeedup = 10;
+constexpr WindowType kDefaultWindow = kWindowRectangular;
+constexpr double kDefaultStartHz = 0;
+constexpr double kDefaultEndHz = 20000;
+constexpr float kDefaultMinDB = 25;
+constexpr float kDefaultMaxDB = 75;
+
+const char* const kUsage =
+    "usage: sonarith-cli waterfall (--in FILE.wav | --device UID|NAME --seconds S)\n"
+    "           [--fft-log2 L] [--speedup S] [--window NAME|INDEX] [--start-hz F] [--end-hz F]\n"
+    "           [--min-db D] [--max-db D] [--color] [--width W] [--height H] --out FILE.png\n"
+    "\n"
+    "Feeds the input to the waterfall engine in buffers of 11025 frames, paints its lines into\n"
+    "the 1536 x 1024 waterfall image as a view of W x H would show them (newest column at\n"
+    "x = W - 1, frequency growing upward), and writes the whole image as PNG.\n"
+    "\n";
+
+const char* const kOptionsUsage =
+    "  --fft-log2 L          transform size 2^L, L from 6 to 17 (default 13: 8192)\n"
+    "  --speedup S           lines per block, 1 to the smaller of 2^L and 1536 (default 10)\n"
+    "  --window NAME|INDEX   Rectangular (0, default), Hann (1), Hamming (2), Tukey (3),\n"
+    "                        Cosine (4), Lanczos (5), Blackman (6), Nuttall (7),\n"
+    "                        Blackman-Nuttall (8), Flat top (9)\n"
+    "  --start-hz F          frequency at the bottom edge (default 0)\n"
+    "  --end-hz F            frequency at the top edge (default 20000)\n"
+    "  --min-db D            level shown darkest (default 25)\n"
+    "  --max-db D            level shown brightest (default 75)\n"
+    "  --color               colour scale instead of grey levels\n"
+    "  --width W             view width, 1 to 1536 (default 1536)\n"
+    "  --height H            view height, 1 to 1024 (default 1024)\n"
+    "  --out FILE.png        where the image goes\n"
+    "  --help                this text\n";
+
+struct WaterfallOptions {
+    AnalysisSource source;
+    std::int32_t fftLog2 = kDefaultFftLog2;
+    std::int32_t speedup = kDefaultSpeedup;
+    WindowType window = kDefaultWindow;
+    double startHz = kDefaultStartHz;
+    double endHz = kDefaultEndHz;
+    float minDB = kDefaultMinDB;
+    float maxDB = kDefaultMaxDB;
+    bool color = false;
+    std::int32_t width = WaterfallImage::kWidth;
+    std::int32_t height = WaterfallImage::kHeight;
+    std::string outPath;
+};
+
+void PrintUsage(std::FILE* stream)
 {
-    std::fprintf(stderr, "sonarith-cli: this command is not built yet\n");
-    return 1;
+    std::fprintf(stream, "%s%s%s", kUsage, kAnalysisSourceUsage, kOptionsUsage);
+}
+
+// An integer from `lowest` to `highest`.
+bool ParseInteger(const std::string& text, long long lowest, long long highest, std::int32_t& result)
+{
+    errno = 0;
+    char* end = nullptr;
+    const long long value = std::strtoll(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno == ERANGE || value < lowest || value > highest)
+        return false;
+    result = std::int32_t(value);
+    return true;
+}
+
+// A finite number no larger in size than `largest`.
+template <typename Number>
+bool ParseNumber(const std::string& text, double largest, Number& result)
+{
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !std::isfinite(value) || std::fabs(value) > largest)
+        return false;
+    result = Number(value);
+    return true;
+}
+
+bool ParseWindow(const std::string& text, WindowType& window)
+{
+    if (const std::optional<WindowType> named = WindowTypeFromTitle(text)) {
+        window = *named;
+        return true;
+    }
+    return ParseInteger(text, 0, std::int32_t(kWindowTitles.size()) - 1, window);
+}
+
+bool ParseValue(const std::string& option, const std::string& value, WaterfallOptions& options)
+{
+    if (option == "--fft-log2")
+        return ParseInteger(value, kMinWaterfallFftLog2, kMaxWaterfallFftLog2, options.fftLog2);
+    if (option == "--speedup")
+        return ParseInteger(value, 1, kWaterfallImageWidth, options.speedup);
+    if (option == "--window")
+        return ParseWindow(value, options.window);
+    if (option == "--start-hz")
+        return ParseNumber(value, DBL_MAX, options.startHz);
+    if (option == "--end-hz")
+        return ParseNumber(value, DBL_MAX, options.endHz);
+    if (option == "--min-db")
+        return ParseNumber(value, FLT_MAX, options.minDB);
+    if (option == "--max-db")
+        return ParseNumber(value, FLT_MAX, options.maxDB);
+    if (option == "--width")
+        return ParseInteger(value, 1, WaterfallImage::kWidth, options.width);
+    if (option == "--height")
+        return ParseInteger(value, 1, WaterfallImage::kHeight, options.height);
+    if (option == "--out")
+        return !(options.outPath = value).empty();
+    return false;
+}
+
+// Reads the options; false on anything unknown or unusable.
+bool ParseOptions(const CommandArguments& arguments, WaterfallOptions& options)
+{
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        switch (TakeAnalysisSourceOption(arguments, i, options.source)) {
+        case AnalysisOption::Taken:
+            continue;
+        case AnalysisOption::BadValue:
+            return false;
+        case AnalysisOption::NotMine:
+            break;
+        }
+        if (arguments[i] == "--color") {
+            options.color = true;
+            continue;
+        }
+        if (i + 1 >= arguments.size() || !ParseValue(arguments[i], arguments[i + 1], options))
+            return false;
+        ++i;
+    }
+    const bool speedupFits = options.speedup <= (std::int64_t{1} << options.fftLog2);
+    return speedupFits && !options.outPath.empty() && AnalysisSourceIsComplete(options.source);
+}
+
+bool WritePng(const WaterfallImage& image, const std::string& path)
+{
+    QImage png(WaterfallImage::kWidth, WaterfallImage::kHeight, QImage::Format_RGBA8888);
+    image.copyPixels(png.bits());
+    return png.save(QString::fromStdString(path), "PNG");
+}
+
+} // namespace
+
+int RunWaterfallCommand(const CommandArguments& arguments)
+{
+    if (std::find(arguments.begin(), arguments.end(), "--help") != arguments.end()) {
+        PrintUsage(stdout);
+        return 0;
+    }
+    WaterfallOptions options;
+    if (!ParseOptions(arguments, options)) {
+        PrintUsage(stderr);
+        return 2;
+    }
+
+    // The engine's stores hold several megabytes: keep them off the stack.
+    auto waterfall = std::make_unique<Waterfall>();
+    WaterfallSettings& settings = waterfall->settings;
+    settings.fftSizeLog2 = options.fftLog2;
+    settings.speedup = options.speedup;
+    settings.windowType = options.window;
+    settings.startHz = options.startHz;
+    settings.endHz = options.endHz;
+    settings.minDB = options.minDB;
+    settings.maxDB = options.maxDB;
+    settings.colorPlot = options.color ? 1 : 0;
+    WaterfallImage image(settings);
+    image.setBounds(options.width, options.height);
+    waterfall->image = &image;
+
+    if (const int status = FeedAnalysisInput(options.source, WaterfallInputCallback, waterfall.get()))
+        return status;
+    const std::uint64_t lines = image.linesPainted();
+    const long long fftLen = std::int64_t{1} << options.fftLog2;
+    if (lines == 0) {
+        std::fprintf(stderr,
+                     "sonarith-cli: the input was too short for one block: N=%lld needs more than "
+                     "%lld frames, in whole buffers of %u\n",
+                     fftLen, fftLen, unsigned(kAnalysisFramesPerBuffer));
+        return 1;
+    }
+    if (!WritePng(image, options.outPath)) {
+        std::fprintf(stderr, "sonarith-cli: cannot write the PNG image %s\n", options.outPath.c_str());
+        return 1;
+    }
+    std::printf("painted %llu lines (N=%lld, speedup %d) into %s\n", (unsigned long long)lines,
+                fftLen, options.speedup, options.outPath.c_str());
+    return 0;
 }

@@ -1,0 +1,184 @@
+#include <QImage>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kSampleRate = 44100.0;
+// Bin 186 of an 8192-point transform: a whole number of periods in every block.
+constexpr double kToneHz = 186 * kSampleRate / 8192;
+constexpr std::uint32_t kTwoSeconds = 88200;  // eight buffers of 11025 frames
+
+std::string Slurp(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void PutLittleEndian(std::string& bytes, std::uint32_t value, int size)
+{
+    for (int i = 0; i < size; ++i)
+        bytes += char(value >> (8 * i) & 0xFF);
+}
+
+// A canonical 44-byte-header PCM WAV file.
+void WriteWav(const fs::path& path, std::uint32_t rate, std::uint16_t channels,
+              const std::vector<std::int16_t>& samples)
+{
+    const std::uint32_t dataBytes = std::uint32_t(samples.size() * 2);
+    std::string bytes = "RIFF";
+    PutLittleEndian(bytes, 36 + dataBytes, 4);
+    bytes += "WAVEfmt ";
+    PutLittleEndian(bytes, 16, 4);
+    PutLittleEndian(bytes, 1, 2);
+    PutLittleEndian(bytes, channels, 2);
+    PutLittleEndian(bytes, rate, 4);
+    PutLittleEndian(bytes, rate * channels * 2, 4);
+    PutLittleEndian(bytes, channels * 2, 2);
+    PutLittleEndian(bytes, 16, 2);
+    bytes += "data";
+    PutLittleEndian(bytes, dataBytes, 4);
+    for (std::int16_t sample : samples)
+        PutLittleEndian(bytes, std::uint16_t(sample), 2);
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The tone at 10000 on both channels: 20000 once mixed.
+std::vector<std::int16_t> StereoTone(std::uint32_t frames)
+{
+    std::vector<std::int16_t> samples(2 * std::size_t(frames));
+    for (std::uint32_t f = 0; f < frames; ++f)
+        samples[2 * f] = samples[2 * f + 1] = std::int16_t(10000 * std::sin(2 * M_PI * kToneHz * f / kSampleRate));
+    return samples;
+}
+
+struct WaterfallRun {
+    int status = -1;
+    std::string out, err;
+};
+
+class WaterfallCommandTest : public ::testing::Test {
+protected:
+    WaterfallCommandTest()
+    {
+        char pattern[] = "/tmp/waterfall-cli-XXXXXX";
+        dir = mkdtemp(pattern);
+        wav = dir / "tone.wav";
+        png = dir / "out.png";
+        WriteWav(wav, 44100, 2, StereoTone(kTwoSeconds + 77));
+    }
+    ~WaterfallCommandTest() override { fs::remove_all(dir); }
+
+    WaterfallRun Waterfall(const std::vector<std::string>& arguments)
+    {
+        std::string command = std::string("'") + SONARITH_CLI + "' waterfall";
+        for (const std::string& argument : arguments)
+            command += " '" + argument + "'";
+        command += " >'" + (dir / "out.txt").string() + "' 2>'" + (dir / "err.txt").string() + "'";
+        const int raw = std::system(command.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(dir / "out.txt"), Slurp(dir / "err.txt")};
+    }
+
+    fs::path dir, wav, png;
+};
+
+TEST_F(WaterfallCommandTest, DefaultsPaintTenLinesPerBlockOfTheWholeFile)
+{
+    const WaterfallRun run = Waterfall({"--in", wav.string(), "--out", png.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    // Eight buffers of 11025 samples make ten blocks of 8190 at speedup 10.
+    EXPECT_EQ(run.out, "painted 100 lines (N=8192, speedup 10) into " + png.string() + "\n");
+    EXPECT_NE(run.err.find("77 frames left over"), std::string::npos) << run.err;
+
+    const QImage image(QString::fromStdString(png.string()));
+    ASSERT_EQ(image.width(), 1536);
+    ASSERT_EQ(image.height(), 1024);
+    EXPECT_EQ(qAlpha(image.pixel(1435, 1023)), 0);
+    for (int x = 1436; x < 1536; ++x)
+        ASSERT_EQ(qAlpha(image.pixel(x, 1023)), 255) << "column " << x;
+    // 20000 Hz over 1024 rows: the tone lies in view row 51, image row 972, at full level.
+    EXPECT_EQ(image.pixel(1535, 972), qRgba(254, 254, 254, 255));
+}
+
+TEST_F(WaterfallCommandTest, OptionsReachTheEngineAndThePainter)
+{
+    const WaterfallRun run = Waterfall({"--in", wav.string(), "--speedup", "1", "--window", "hann",
+                               "--height", "512", "--width", "1000", "--color", "--max-db", "70",
+                               "--out", png.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "painted 10 lines (N=8192, speedup 1) into " + png.string() + "\n");
+
+    const QImage image(QString::fromStdString(png.string()));
+    // Newest column at x = 999; 512 rows of 39.0625 Hz: the tone in view row 25.
+    EXPECT_EQ(qAlpha(image.pixel(989, 1023)), 0);
+    EXPECT_EQ(qAlpha(image.pixel(990, 1023)), 255);
+    EXPECT_EQ(qAlpha(image.pixel(1000, 1023)), 0);
+    EXPECT_EQ(image.pixel(999, 1023 - 25), qRgba(255, 0, 124, 255));  // colour entry 254
+    EXPECT_EQ(image.pixel(999, 1023 - 300), qRgba(0, 0, 0, 255));     // 11.7 kHz: nothing there
+    EXPECT_EQ(qAlpha(image.pixel(999, 1023 - 512)), 0);                // above the view
+}
+
+TEST_F(WaterfallCommandTest, FilesOfAnotherFormatAreRefused)
+{
+    const fs::path mono = dir / "mono.wav";
+    WriteWav(mono, 44100, 1, std::vector<std::int16_t>(30000));
+    const WaterfallRun run = Waterfall({"--in", mono.string(), "--out", png.string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_FALSE(run.err.empty());
+    EXPECT_FALSE(fs::exists(png));
+}
+
+TEST_F(WaterfallCommandTest, AnInputTooShortForOneBlockIsAnError)
+{
+    const WaterfallRun run = Waterfall({"--in", wav.string(), "--fft-log2", "17", "--out", png.string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("too short"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(png));
+}
+
+TEST_F(WaterfallCommandTest, BadUsagePrintsTheUsageAndExitsWithTwo)
+{
+    const std::string in = wav.string(), out = png.string();
+    const std::vector<std::vector<std::string>> cases = {
+        {"--in", in},                                   // no --out
+        {"--out", out},                                 // no input
+        {"--in", in, "--out", out, "--frobnicate"},
+        {"--in", in, "--out", out, "--fft-log2", "5"},
+        {"--in", in, "--out", out, "--fft-log2", "18"},
+        {"--in", in, "--out", out, "--speedup", "0"},
+        {"--in", in, "--out", out, "--speedup", "1537"},
+        {"--in", in, "--out", out, "--fft-log2", "7", "--speedup", "129"},
+        {"--in", in, "--out", out, "--window", "10"},
+        {"--in", in, "--out", out, "--window", "Kaiser"},
+        {"--in", in, "--out", out, "--width", "0"},
+        {"--in", in, "--out", out, "--width", "1537"},
+        {"--in", in, "--out", out, "--height", "1025"},
+        {"--in", in, "--out", out, "--min-db", "nan"},
+        {"--in", in, "--out", out, "--end-hz", "20k"},
+        {"--in", in, "--out", out, "--max-db"},
+    };
+    for (const std::vector<std::string>& arguments : cases) {
+        const WaterfallRun run = Waterfall(arguments);
+        EXPECT_EQ(run.status, 2) << arguments.back();
+        EXPECT_NE(run.err.find("usage: sonarith-cli waterfall"), std::string::npos) << arguments.back();
+    }
+    const WaterfallRun help = Waterfall({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--fft-log2 L"), std::string::npos);
+}
+
+} // namespace
