@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <charconv>
+#include <cmath>
+#include <string_view>
 #include <string>
 
 double FieldDoubleValue(const QString& text)
@@ -18,8 +20,15 @@ double FieldDoubleValue(const QString& text)
         return 0.0;
     double value = 0.0;
     const auto [stop, error] = std::from_chars(begin, end, value);
-    if (error != std::errc() || stop == begin)
+    if (error == std::errc::result_out_of_range) {
+        // Too large a number reads as infinity, too small a one as 0.
+        const std::string_view number(begin, std::size_t(stop - begin));
+        const std::size_t exponent = number.find_first_of("eE");
+        const bool tiny = exponent != std::string_view::npos && number.substr(exponent + 1).starts_with('-');
+        value = tiny ? 0.0 : HUGE_VAL;
+    } else if (error != std::errc()) {
         return 0.0;
+    }
     return negative ? -value : value;
 }
 

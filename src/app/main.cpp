@@ -4,10 +4,13 @@
 #include "app/QtLogSink.h"
 #include "app/SignalQuit.h"
 #include "app/UserDialogs.h"
+#include "audio/ChooseAudioServices.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
+
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
@@ -23,18 +26,36 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption preferencesOption(
-        QStringLiteral("preferences"), QStringLiteral("Keep the preferences in <file> instead of %1.")
-                                           .arg(Preferences::DefaultPath()),
+        QStringLiteral("preferences"),
+        QStringLiteral("Keep the preferences in <file> instead of %1.").arg(Preferences::DefaultPath()),
         QStringLiteral("file"));
+    const QCommandLineOption audioOption(
+        QStringLiteral("audio"),
+        QStringLiteral("The sound devices: auto (the sound server's and the built-in loopback, the default), "
+                       "server, or loopback. Also set by %1.")
+            .arg(QLatin1String(kAudioEnvironmentVariable)),
+        QStringLiteral("mode"));
     parser.addOption(preferencesOption);
+    parser.addOption(audioOption);
     parser.process(application);
+
+    std::vector<std::string> audioArguments;
+    if (parser.isSet(audioOption))
+        audioArguments.push_back(std::string(kAudioOption) + parser.value(audioOption).toStdString());
+    std::string error;
+    std::unique_ptr<AudioServices> audio = ChooseAudioServices(audioArguments, error);
+    if (!audio) {
+        std::fprintf(stderr, "sonarith: %s\n", error.c_str());
+        return 2;
+    }
 
     ApplicationOptions options;
     options.preferencesPath =
         parser.isSet(preferencesOption) ? parser.value(preferencesOption) : Preferences::DefaultPath();
 
-    NativeDialogs dialogs;
-    Application shell(options, dialogs);
+    // Watched from here on: a signal during start-up quits as soon as the event loop runs.
     QuitOnTerminationSignals();
+    NativeDialogs dialogs;
+    Application shell(options, dialogs, std::move(audio));
     return application.exec();
 }

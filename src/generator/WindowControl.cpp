@@ -1,5 +1,6 @@
 #include "generator/WindowControl.h"
 
+#include "app/ComboDevicePopup.h"
 #include "app/ControlTag.h"
 #include "app/FieldValue.h"
 #include "app/FirstRunDefaults.h"
@@ -9,9 +10,12 @@
 #include "app/Preferences.h"
 #include "app/UserDialogs.h"
 #include "app/WindowFrame.h"
+#include "audio/AudioStream.h"
+#include "audio/StreamProfile.h"
 #include "generator/ChannelPreferences.h"
 #include "generator/Generator.h"
 #include "generator/GeneratorRowLayout.h"
+#include "generator/RenderCycle.h"
 #include "generator/SettingsFile.h"
 #include "generator/SweepController.h"
 #include "generator/WindowView.h"
@@ -65,7 +69,9 @@ WindowControl::WindowControl(const GeneratorWindowServices& services)
     : preferences_(services.preferences),
       dialogs_(services.dialogs),
       generator_(services.generator),
-      recorder_(services.recorder)
+      recorder_(services.recorder),
+      audio_(services.audio),
+      runLoop_(services.runLoop)
 {
     setWindowTitle(tr("Sonarith Generator"));
     auto* central = new QWidget(this);
@@ -96,7 +102,12 @@ WindowControl::WindowControl(const GeneratorWindowServices& services)
     layout->addLayout(bottom);
     setCentralWidget(central);
 
+    outputDevices_ = std::make_unique<ComboDevicePopup>(*outputPopup);
+    outputStream_ = std::make_unique<AudioStream>(kGeneratorStream, audio_, runLoop_, catalogue_, *outputDevices_,
+                                                  RenderOutputBuffer, &generator_);
+
     connect(syncPhasesButton, &QPushButton::clicked, this, &WindowControl::syncPhases);
+    connect(outputPopup, &QComboBox::activated, this, &WindowControl::doInputDevice);
 }
 
 WindowControl::~WindowControl() = default;
@@ -105,6 +116,10 @@ void WindowControl::awakeFromNib()
 {
     LoadChannels();
     BuildControls();
+    GetSoundDevices();
+    SetSoundDevices();
+    SelectStoredOutputDevice();
+    startSound();
     // The frame is applied once the rows give the window its size.
     SetWindowFrameAutosaveName(*this, preferences_, QStringLiteral("GENERATOR_WINDOW_FRAME"));
     connect(qApp, &QCoreApplication::aboutToQuit, this, &WindowControl::applicationWillTerminate);
@@ -219,6 +234,39 @@ void WindowControl::BuildRow(int channel)
               volRSliders[channel], volRTexts[channel]);
 }
 
+void WindowControl::GetSoundDevices()
+{
+    ::GetSoundDevices(audio_, kGeneratorStream, catalogue_);
+}
+
+void WindowControl::SetSoundDevices()
+{
+    ::SetSoundDevices(catalogue_, kGeneratorStream, *outputDevices_);
+}
+
+void WindowControl::SelectStoredOutputDevice()
+{
+    // An index from a run that saw more devices selects the first output device.
+    const long long stored = preferences_.integerForKey(QStringLiteral("MAIN_outputPopup"));
+    outputPopup->setCurrentIndex(stored >= 0 && stored < outputPopup->count() ? int(stored) : 0);
+}
+
+void WindowControl::startSound()
+{
+    outputStream_->startSound();
+}
+
+void WindowControl::stopSound()
+{
+    outputStream_->stopSound();
+}
+
+void WindowControl::doInputDevice()
+{
+    stopSound();
+    startSound();
+}
+
 void WindowControl::volSliderEvent(QSlider& sender)
 {
     const int tag = Tag(sender);
@@ -252,9 +300,9 @@ void WindowControl::menuGenerators()
 void WindowControl::menuSweep()
 {
     if (!sweepController) {
-        sweepController = new SweepController(preferences_, generator_);
+        sweepController = std::make_unique<SweepController>(preferences_, generator_);
         sweepController->show();
-        Log("sweep: SweepController(%p)", static_cast<void*>(sweepController));
+        Log("sweep: SweepController(%p)", static_cast<void*>(sweepController.get()));
         return;
     }
     sweepController->show();

@@ -3,7 +3,9 @@
 #include <QMainWindow>
 
 #include <array>
+#include <memory>
 
+#include "audio/AudioDeviceCatalogue.h"
 #include "generator/GeneratorConstants.h"
 
 class QAction;
@@ -14,7 +16,11 @@ class QLineEdit;
 class QPushButton;
 class QSlider;
 class QTimer;
+class AudioServices;
+class AudioStream;
+class ComboDevicePopup;
 class Preferences;
+class RunLoop;
 class SweepController;
 class UserDialogs;
 class WindowView;
@@ -28,6 +34,8 @@ struct GeneratorWindowServices {
     UserDialogs& dialogs;
     Generator& generator;
     Recorder& recorder;
+    AudioServices& audio;
+    RunLoop& runLoop; // the main thread's
 };
 
 // Tags of the two recording menu items, which the menu validation tells apart.
@@ -64,6 +72,8 @@ public:
 
     void HalfSecTimer();
     void volSliderEvent(QSlider& sender);
+    // The output popup's action: the stream starts again on the chosen device.
+    void doInputDevice();
     void applicationWillTerminate();
 
     // Outlets.
@@ -74,7 +84,7 @@ public:
     QLabel* labelRight = nullptr;
     QLabel* labelPhase = nullptr;
     QLabel* labelType = nullptr;
-    SweepController* sweepController = nullptr;
+    std::unique_ptr<SweepController> sweepController; // created on first use
     QComboBox* outputPopup = nullptr;
     QPushButton* syncPhasesButton = nullptr;
     QTimer* ourTimer = nullptr;
@@ -100,6 +110,11 @@ private:
     void LoadChannels();
     void BuildControls();
     void BuildRow(int channel);
+    void GetSoundDevices();
+    void SetSoundDevices();
+    void SelectStoredOutputDevice();
+    void startSound();
+    void stopSound();
     void ShowOpenedChannel(int channel, const ChannelSettings& settings);
     void ReportRecorderError(const std::string& error);
 
@@ -107,4 +122,9 @@ private:
     UserDialogs& dialogs_;
     Generator& generator_;
     Recorder& recorder_;
+    AudioServices& audio_;
+    RunLoop& runLoop_;
+    AudioDeviceCatalogue catalogue_;
+    std::unique_ptr<ComboDevicePopup> outputDevices_;
+    std::unique_ptr<AudioStream> outputStream_; // declared last: stops first
 };

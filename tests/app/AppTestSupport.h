@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Application.h"
+#include "app/UserDialogs.h"
+#include "audio/FakeAudioServices.h"
+
+class QAction;
+
+// File dialogs that answer from a script (an empty answer is a cancel) and message boxes
+// that are only recorded, so no test waits on a modal dialog.
+class ScriptedDialogs final : public UserDialogs {
+public:
+    QString saveFileName(QWidget*, const QString& message, const QString& filter, const QString& suffix) override;
+    QString openFileName(QWidget*, const QString& message) override;
+    void showError(QWidget*, const QString& title, const QString& text) override;
+
+    std::deque<QString> answers;
+    QStringList messages; // the dialogs' messages, in order
+    QStringList errors;   // "title: text" of every message box
+};
+
+// Collects the diagnostic log while it lives.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    bool Contains(const std::string& line) const;
+    const std::vector<std::string>& Lines() const;
+};
+
+// A throw-away preferences file, and the application started on it with the audio test
+// double: two output devices and one input device, and an output queue the test pumps.
+class AppFixture {
+public:
+    AppFixture();
+    ~AppFixture();
+
+    QString StorePath() const;
+    // The store as another process would read it from disk.
+    QString StoredText(const QString& key) const;
+    bool StoreContains(const QString& key) const;
+    // Writes keys into the store before the application starts.
+    void Store(const QString& key, const QString& value);
+
+    Application& Start();
+    Application& app() { return *app_; }
+    FakeAudioServices& audio() { return *audio_; }
+
+    // Hands the output queue's free buffers to the render cycle, as the device would, count
+    // times; the rendered buffers' samples, in order.
+    std::vector<std::int16_t> PumpOutput(int count);
+
+    // Quits as the Quit menu item does: the termination handlers run.
+    void Quit();
+
+    QAction* MenuItem(const QString& title) const;
+    QAction* MenuItemWithTag(int tag) const;
+
+    ScriptedDialogs dialogs;
+    QTemporaryDir folder;
+
+private:
+    FakeAudioServices* audio_ = nullptr; // owned by the application
+    std::unique_ptr<Application> app_;
+};
+
+// The samples of count buffers of 5000 frames rendered by a generator of its own, for
+// comparison with what the application played.
+std::vector<std::int16_t> RenderBuffers(Generator& generator, int count);
+
+QByteArray ReadFile(const QString& path);

@@ -1,0 +1,181 @@
+#include "AppTestSupport.h"
+
+#include "generator/FirstRunChannels.h"
+#include "generator/Generator.h"
+#include "generator/WindowControl.h"
+#include "recorder/Recorder.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+constexpr int kHeaderBytes = 44;
+
+std::uint32_t Field32(const QByteArray& file, int offset)
+{
+    return qFromLittleEndian<std::uint32_t>(file.constData() + offset);
+}
+
+// The 44-byte header of a two-channel 16-bit 44100 Hz recording with data length bytes.
+void ExpectValidWav(const QByteArray& file)
+{
+    ASSERT_GE(file.size(), kHeaderBytes);
+    EXPECT_EQ(file.left(4), QByteArray("RIFF"));
+    EXPECT_EQ(Field32(file, 4), std::uint32_t(file.size() - 8));
+    EXPECT_EQ(file.mid(8, 8), QByteArray("WAVEfmt "));
+    EXPECT_EQ(Field32(file, 16), 16u);
+    EXPECT_EQ(qFromLittleEndian<std::uint16_t>(file.constData() + 20), 1);
+    EXPECT_EQ(qFromLittleEndian<std::uint16_t>(file.constData() + 22), 2);
+    EXPECT_EQ(Field32(file, 24), 44100u);
+    EXPECT_EQ(Field32(file, 28), 176400u);
+    EXPECT_EQ(qFromLittleEndian<std::uint16_t>(file.constData() + 32), 4);
+    EXPECT_EQ(qFromLittleEndian<std::uint16_t>(file.constData() + 34), 16);
+    EXPECT_EQ(file.mid(36, 4), QByteArray("data"));
+    EXPECT_EQ(Field32(file, 40), std::uint32_t(file.size() - kHeaderBytes));
+}
+
+QByteArray Bytes(const std::vector<std::int16_t>& samples)
+{
+    return QByteArray(reinterpret_cast<const char*>(samples.data()), qsizetype(samples.size() * sizeof(std::int16_t)));
+}
+
+// Channel 0 plays a 1000 Hz sine, channel 1 pink noise: what a fresh generator set the same
+// way renders, buffer for buffer.
+class RecordingTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        fixture.Start();
+        WindowControl& window = fixture.app().windowControl();
+        window.enabledButtons[0]->setChecked(true);
+        window.enabledButtons[1]->setChecked(true);
+        window.typePopups[1]->setCurrentIndex(5);
+        ApplyFirstRunChannels(reference);
+        reference.rows.enabledState[0].store(1);
+        reference.rows.enabledState[1].store(1);
+        reference.rows.typeIndex[1].store(5);
+    }
+
+    QAction& Start() { return *fixture.MenuItemWithTag(kStartRecordingTag); }
+    QAction& Stop() { return *fixture.MenuItemWithTag(kStopRecordingTag); }
+
+    AppFixture fixture;
+    Generator reference;
+};
+
+TEST_F(RecordingTest, ARecordingMadeThroughTheMenusHoldsExactlyTheRenderedBuffers)
+{
+    const std::vector<std::int16_t> expected = RenderBuffers(reference, 12);
+    // What plays before the recording starts is not in it.
+    EXPECT_EQ(Bytes(fixture.PumpOutput(4)), Bytes(expected).left(4 * 20000));
+
+    const QString path = fixture.folder.filePath(QStringLiteral("take.wav"));
+    fixture.dialogs.answers = {path};
+    Start().trigger();
+    ASSERT_TRUE(IsRecording(fixture.app().recorder()));
+    fixture.PumpOutput(3);
+    fixture.app().windowControl().HalfSecTimer(); // a tick drains what was played so far
+    EXPECT_EQ(ReadFile(path).size(), kHeaderBytes + 3 * 20000);
+    fixture.PumpOutput(5);
+    Stop().trigger();
+    fixture.PumpOutput(1); // played after the stop: not recorded
+
+    const QByteArray file = ReadFile(path);
+    ExpectValidWav(file);
+    EXPECT_EQ(file.mid(kHeaderBytes), Bytes(expected).mid(4 * 20000, 8 * 20000));
+    EXPECT_TRUE(fixture.dialogs.errors.isEmpty());
+}
+
+TEST_F(RecordingTest, ARecordingStillOpenAtQuitIsFinished)
+{
+    const QString path = fixture.folder.filePath(QStringLiteral("left open.wav"));
+    fixture.dialogs.answers = {path};
+    Start().trigger();
+    fixture.PumpOutput(6);
+    fixture.Quit();
+    EXPECT_FALSE(IsRecording(fixture.app().recorder()));
+    const QByteArray file = ReadFile(path);
+    ExpectValidWav(file);
+    EXPECT_EQ(file.size(), kHeaderBytes + 6 * 20000);
+    EXPECT_EQ(file.mid(kHeaderBytes), Bytes(RenderBuffers(reference, 6)));
+}
+
+TEST_F(RecordingTest, AFailedWriteDuringARecordingTellsTheUserAndLeavesAValidFile)
+{
+    const QString path = fixture.folder.filePath(QStringLiteral("take.wav"));
+    fixture.dialogs.answers = {path};
+    Start().trigger();
+    fixture.PumpOutput(2);
+    fixture.app().windowControl().HalfSecTimer();
+
+    // The disk fills up under the recording: no file may grow beyond 50000 bytes.
+    constexpr rlim_t kFileLimit = 50000;
+    rlimit unlimited{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limited{kFileLimit, unlimited.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    fixture.PumpOutput(2);
+    fixture.app().windowControl().HalfSecTimer();
+    ::setrlimit(RLIMIT_FSIZE, &unlimited);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(IsRecording(fixture.app().recorder()));
+    ASSERT_EQ(fixture.dialogs.errors.size(), 1);
+    EXPECT_TRUE(fixture.dialogs.errors[0].contains(QStringLiteral("take.wav"))) << qPrintable(fixture.dialogs.errors[0]);
+    EXPECT_TRUE(Start().isEnabled());
+    EXPECT_FALSE(Stop().isEnabled());
+    const QByteArray file = ReadFile(path);
+    EXPECT_EQ(file.size(), qsizetype(kFileLimit));
+    ExpectValidWav(file);
+    EXPECT_EQ(file.mid(kHeaderBytes), Bytes(RenderBuffers(reference, 4)).left(file.size() - kHeaderBytes));
+}
+
+TEST(OutputDeviceTest, AStoredIndexBeyondTheListSelectsTheFirstOutputDevice)
+{
+    AppFixture fixture;
+    fixture.Store(QStringLiteral("MAIN_outputPopup"), QStringLiteral("7"));
+    fixture.Start();
+    const QComboBox& popup = *fixture.app().windowControl().outputPopup;
+    ASSERT_EQ(popup.count(), 2);
+    EXPECT_EQ(popup.itemText(0), QStringLiteral("Speakers"));
+    EXPECT_EQ(popup.itemText(1), QStringLiteral("Headphones"));
+    EXPECT_EQ(popup.currentIndex(), 0);
+    EXPECT_EQ(fixture.audio().LastQueue()->device, "speakers");
+}
+
+TEST(OutputDeviceTest, ChoosingAnotherDeviceRestartsTheStreamAndKeepsThePhases)
+{
+    AppFixture fixture;
+    fixture.Store(QStringLiteral("MAIN_outputPopup"), QStringLiteral("1"));
+    fixture.Start();
+    WindowControl& window = fixture.app().windowControl();
+    EXPECT_EQ(fixture.audio().LastQueue()->device, "headphones");
+    window.enabledButtons[0]->setChecked(true);
+    fixture.PumpOutput(3);
+    const double phase = fixture.app().generator().bank.phaseAcc[0].load();
+    EXPECT_NE(phase, 0.0);
+
+    LogCapture log;
+    window.outputPopup->setCurrentIndex(0);
+    window.doInputDevice();
+    EXPECT_TRUE(log.Contains("Stop Sound"));
+    EXPECT_TRUE(log.Contains("stopping AQ"));
+    EXPECT_TRUE(log.Contains("Device: Speakers id 1 UID: speakers"));
+    ASSERT_EQ(fixture.audio().queues.size(), 1u);
+    EXPECT_EQ(fixture.audio().LastQueue()->device, "speakers");
+    EXPECT_EQ(fixture.app().generator().bank.phaseAcc[0].load(), phase);
+    fixture.Quit();
+    EXPECT_EQ(fixture.StoredText(QStringLiteral("MAIN_outputPopup")), QStringLiteral("0"));
+}
+
+} // namespace

@@ -1,0 +1,221 @@
+#include "AppTestSupport.h"
+
+#include "generator/Generator.h"
+#include "generator/SweepController.h"
+#include "generator/WindowControl.h"
+#include "recorder/Recorder.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+struct StoredValue {
+    const char* key;
+    const char* text;
+};
+
+// The other windows' first-run settings as the store holds them, in plain text.
+constexpr StoredValue kFirstRunStore[] = {
+    {"sweepStart", "20"},
+    {"sweepEnd", "20000"},
+    {"sweepRate", "90000"},
+    {"spectrumStartFreq", "0"},
+    {"spectrumEndFreq", "20000"},
+    {"spectrumNumAvg", "1"},
+    {"spectrumFillCheckbox", "0"},
+    {"spectrumLogCheckbox", "0"},
+    {"spectrumGridCheckbox", "1"},
+    {"inputPopup", "0"},
+    {"SPECTRUM_fftSizePopup", "8"},
+    {"SPECTRUM_windowPopup", "1"},
+    {"waterfallStartingFreq", "0"},
+    {"waterfallEndingFreq", "20000"},
+    {"waterfallGain", "10"},
+    {"waterfallSpeedup", "10"},
+    {"waterfallReceiverkHz", "0"},
+    {"fftSizeLog2", "13"},
+    {"WATERFALL_inputPopup", "0"},
+    {"WATERFALL_fftSizePopup", "7"},
+    {"WATERFALL_windowPopup", "0"},
+    {"soundInputVolume", "700"},
+};
+
+TEST(ShellTest, FirstRunWritesEveryWindowsDefaultsAndQuittingTheChannels)
+{
+    AppFixture fixture;
+    fixture.Store(QStringLiteral("waterfallGain"), QStringLiteral("3")); // replaced on a first run
+    fixture.Start();
+    // Written and saved at start-up, before anything quits.
+    for (const StoredValue& entry : kFirstRunStore)
+        EXPECT_EQ(fixture.StoredText(QLatin1String(entry.key)), QLatin1String(entry.text)) << entry.key;
+    EXPECT_FALSE(fixture.StoreContains(QStringLiteral("sweepAmplitudeLeft")));
+
+    fixture.Quit();
+    for (int channel = 0; channel < 13; ++channel) {
+        const QString n = QString::number(channel);
+        EXPECT_EQ(fixture.StoredText(QStringLiteral("Freq") + n), QString::number(1000 + 100 * channel));
+        EXPECT_EQ(fixture.StoredText(QStringLiteral("VolL") + n), QStringLiteral("1"));
+        EXPECT_EQ(fixture.StoredText(QStringLiteral("VolR") + n), QStringLiteral("1"));
+        EXPECT_EQ(fixture.StoredText(QStringLiteral("Phase") + n), QStringLiteral("0"));
+        EXPECT_EQ(fixture.StoredText(QStringLiteral("GenType") + n), QStringLiteral("0"));
+        EXPECT_EQ(fixture.StoredText(QStringLiteral("Enabled") + n), QStringLiteral("0"));
+    }
+    EXPECT_EQ(fixture.StoredText(QStringLiteral("MAIN_outputPopup")), QStringLiteral("0"));
+    // The frame is readable text, "x y width height".
+    EXPECT_EQ(fixture.StoredText(QStringLiteral("GENERATOR_WINDOW_FRAME")).split(QLatin1Char(' ')).size(), 4);
+}
+
+TEST(ShellTest, ALaterRunLeavesTheOtherWindowsKeysAlone)
+{
+    AppFixture fixture;
+    fixture.Store(QStringLiteral("Freq3"), QStringLiteral("440"));
+    fixture.Store(QStringLiteral("waterfallGain"), QStringLiteral("3"));
+    fixture.Start();
+    fixture.Quit();
+    EXPECT_EQ(fixture.StoredText(QStringLiteral("waterfallGain")), QStringLiteral("3"));
+    EXPECT_FALSE(fixture.StoreContains(QStringLiteral("spectrumNumAvg")));
+}
+
+TEST(ShellTest, QuittingWithoutTheSweepWindowLeavesTheSweepKeysAlone)
+{
+    AppFixture fixture;
+    fixture.Store(QStringLiteral("Freq0"), QStringLiteral("500"));
+    fixture.Store(QStringLiteral("sweepStart"), QStringLiteral("123.5"));
+    fixture.Store(QStringLiteral("sweepEnabled"), QStringLiteral("1"));
+    fixture.Start();
+    fixture.Quit();
+    EXPECT_EQ(fixture.StoredText(QStringLiteral("sweepStart")), QStringLiteral("123.5"));
+    EXPECT_EQ(fixture.StoredText(QStringLiteral("sweepEnabled")), QStringLiteral("1"));
+    for (const char* key : {"sweepEnd", "sweepRate", "sweepAmplitudeLeft", "sweepAmplitudeRight",
+                            "sweepLeftEnabled", "sweepRightEnabled", "sweepReverse", "sweepLog"})
+        EXPECT_FALSE(fixture.StoreContains(QLatin1String(key))) << key;
+    EXPECT_EQ(fixture.app().generator().sweepSettings.sweepEnabled.load(), 0); // never loaded
+}
+
+TEST(ShellTest, MenuValidationFollowsTheRecordingState)
+{
+    AppFixture fixture;
+    fixture.Start();
+    QAction* start = fixture.MenuItemWithTag(kStartRecordingTag);
+    QAction* stop = fixture.MenuItemWithTag(kStopRecordingTag);
+    ASSERT_TRUE(start && stop);
+    EXPECT_EQ(start->text(), QStringLiteral("Start &Recording…"));
+    EXPECT_EQ(stop->text(), QStringLiteral("S&top Recording"));
+    WindowControl& window = fixture.app().windowControl();
+    const auto others = [&] {
+        int disabled = 0;
+        for (const char* title : {"&Open Settings…", "&Save Settings…", "&Quit", "&Generator", "S&weep",
+                                  "Sonarith &Help", "&About Sonarith"}) {
+            QAction* item = fixture.MenuItem(QString::fromUtf8(title));
+            EXPECT_TRUE(item) << title;
+            if (item && !window.validateMenuItem(*item))
+                ++disabled;
+        }
+        return disabled;
+    };
+
+    EXPECT_TRUE(window.validateMenuItem(*start));
+    EXPECT_FALSE(window.validateMenuItem(*stop));
+    EXPECT_FALSE(stop->isEnabled()); // its shortcut does nothing either
+    EXPECT_EQ(others(), 0);
+
+    fixture.dialogs.answers = {fixture.folder.filePath(QStringLiteral("take.wav"))};
+    start->trigger();
+    ASSERT_TRUE(IsRecording(fixture.app().recorder()));
+    EXPECT_FALSE(window.validateMenuItem(*start));
+    EXPECT_TRUE(window.validateMenuItem(*stop));
+    EXPECT_FALSE(start->isEnabled());
+    EXPECT_TRUE(stop->isEnabled());
+    EXPECT_EQ(others(), 0);
+
+    stop->trigger();
+    EXPECT_FALSE(IsRecording(fixture.app().recorder()));
+    EXPECT_TRUE(start->isEnabled());
+    EXPECT_FALSE(stop->isEnabled());
+}
+
+TEST(ShellTest, ARecordingThatCannotBeCreatedTellsTheUser)
+{
+    AppFixture fixture;
+    fixture.Start();
+    fixture.dialogs.answers = {fixture.folder.filePath(QStringLiteral("missing/folder/take.wav"))};
+    fixture.MenuItemWithTag(kStartRecordingTag)->trigger();
+    EXPECT_EQ(fixture.dialogs.messages.value(0), QStringLiteral("Choose file to save recording to"));
+    EXPECT_FALSE(IsRecording(fixture.app().recorder()));
+    ASSERT_EQ(fixture.dialogs.errors.size(), 1);
+    EXPECT_TRUE(fixture.dialogs.errors[0].contains(QStringLiteral("take.wav"))) << qPrintable(fixture.dialogs.errors[0]);
+}
+
+TEST(ShellTest, ACancelledRecordingDialogChangesNothing)
+{
+    AppFixture fixture;
+    fixture.Start();
+    fixture.MenuItemWithTag(kStartRecordingTag)->trigger();
+    EXPECT_FALSE(IsRecording(fixture.app().recorder()));
+    EXPECT_TRUE(fixture.dialogs.errors.isEmpty());
+}
+
+TEST(ShellTest, ASecondaryWindowClosedIsShownAgainWithItsState)
+{
+    AppFixture fixture;
+    fixture.Start();
+    WindowControl& window = fixture.app().windowControl();
+    LogCapture log;
+    fixture.MenuItem(QStringLiteral("S&weep"))->trigger();
+    SweepController* sweep = window.sweepController.get();
+    ASSERT_TRUE(sweep);
+    EXPECT_TRUE(sweep->isVisible());
+    EXPECT_EQ(std::count_if(log.Lines().begin(), log.Lines().end(),
+                            [](const std::string& line) { return line.rfind("sweep: ", 0) == 0; }),
+              1);
+
+    sweep->ui.startFreq->setText(QStringLiteral("440"));
+    sweep->close();
+    EXPECT_FALSE(sweep->isVisible());
+    EXPECT_EQ(window.sweepController.get(), sweep);
+
+    fixture.MenuItem(QStringLiteral("S&weep"))->trigger();
+    EXPECT_EQ(window.sweepController.get(), sweep); // not created again
+    EXPECT_TRUE(sweep->isVisible());
+    EXPECT_EQ(sweep->ui.startFreq->text(), QStringLiteral("440"));
+    EXPECT_EQ(fixture.app().generator().sweepSettings.sweepStart.load(), 440.0);
+    EXPECT_EQ(std::count_if(log.Lines().begin(), log.Lines().end(),
+                            [](const std::string& line) { return line.rfind("sweep: ", 0) == 0; }),
+              1);
+}
+
+// The real program, stopped by SIGTERM as a desktop session does at logout, saves its state
+// exactly as when the user quits.
+TEST(ShellTest, TerminationSignalQuitsTheWayQuitDoes)
+{
+    QTemporaryDir folder;
+    const QString store = folder.filePath(QStringLiteral("sonarith.conf"));
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("SONARITH_AUDIO"), QStringLiteral("loopback"));
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QStringLiteral(SONARITH_APP), {QStringLiteral("--preferences"), store});
+    ASSERT_TRUE(program.waitForStarted());
+    // The first-run defaults are saved during start-up: the program is up once they are there.
+    for (int wait = 0; wait < 100 && !QFileInfo::exists(store); ++wait)
+        program.waitForReadyRead(100);
+    ASSERT_TRUE(QFileInfo::exists(store)) << program.readAll().constData();
+    ::kill(pid_t(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(program.readAll().contains("applicationWillTerminate"));
+    EXPECT_EQ(QSettings(store, QSettings::IniFormat).value(QStringLiteral("Freq12")).toString(),
+              QStringLiteral("2200"));
+}
+
+} // namespace

@@ -1,0 +1,286 @@
+#include "AppTestSupport.h"
+
+#include "app/ControlTag.h"
+#include "generator/Generator.h"
+#include "generator/SettingsFile.h"
+#include "generator/WindowControl.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+TEST(GeneratorWindowTest, FirstRunShowsThirteenDefaultRows)
+{
+    AppFixture fixture;
+    fixture.Start();
+    const WindowControl& window = fixture.app().windowControl();
+    for (int channel = 0; channel < 13; ++channel) {
+        SCOPED_TRACE(channel);
+        EXPECT_FALSE(window.enabledButtons[channel]->isChecked());
+        EXPECT_EQ(window.typePopups[channel]->currentText(), QStringLiteral("Sine"));
+        EXPECT_EQ(window.typePopups[channel]->count(), 8);
+        EXPECT_EQ(window.freqFields[channel]->text(), QString::asprintf("%d.00 ", 1000 + 100 * channel));
+        EXPECT_EQ(window.phaseFields[channel]->text(), QStringLiteral("0.00    "));
+        EXPECT_EQ(window.volLTexts[channel]->text(), QStringLiteral("100"));
+        EXPECT_EQ(window.volRTexts[channel]->text(), QStringLiteral("100"));
+        // The frames and tags the rows are built at.
+        const int y = 43 + 30 * channel;
+        EXPECT_EQ(window.enabledButtons[channel]->geometry(), QRect(14, y - 3, 40, 20));
+        EXPECT_EQ(window.typePopups[channel]->geometry(), QRect(64, y - 3, 110, 25));
+        EXPECT_EQ(window.freqFields[channel]->geometry(), QRect(200, y - 3, 85, 20));
+        EXPECT_EQ(window.phaseFields[channel]->geometry(), QRect(300, y - 3, 85, 20));
+        EXPECT_EQ(window.volLSliders[channel]->geometry(), QRect(400, y - 3, 125, 25));
+        EXPECT_EQ(window.volLTexts[channel]->geometry(), QRect(525, y, 40, 20));
+        EXPECT_EQ(window.volRSliders[channel]->geometry(), QRect(570, y - 3, 125, 25));
+        EXPECT_EQ(window.volRTexts[channel]->geometry(), QRect(695, y, 40, 20));
+        EXPECT_EQ(Tag(*window.enabledButtons[channel]), 100 + channel);
+        EXPECT_EQ(Tag(*window.typePopups[channel]), 200 + channel);
+        EXPECT_EQ(Tag(*window.freqFields[channel]), 300 + channel);
+        EXPECT_EQ(Tag(*window.phaseFields[channel]), 400 + channel);
+        EXPECT_EQ(Tag(*window.volLSliders[channel]), 500 + channel);
+        EXPECT_EQ(Tag(*window.volRSliders[channel]), 600 + channel);
+        // The rows the render cycle reads hold what the controls show.
+        const ChannelRows& rows = fixture.app().generator().rows;
+        EXPECT_EQ(rows.freqValue[channel].load(), 1000.0 + 100 * channel);
+        EXPECT_EQ(rows.typeIndex[channel].load(), 0);
+        EXPECT_EQ(rows.enabledState[channel].load(), 0);
+    }
+    EXPECT_EQ(window.labelFreq->pos(), QPoint(200, 20));
+}
+
+struct LoadCase {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> store; // applied to every channel
+    const char* freqText;
+    const char* phaseText;
+    const char* waveform;
+    bool enabled;
+    const char* levelText;
+    bool firstRun;
+};
+
+class GeneratorLoadTest : public testing::TestWithParam<LoadCase> {};
+
+TEST_P(GeneratorLoadTest, LoadsClampsAndDetectsBlankChannels)
+{
+    const LoadCase& entry = GetParam();
+    AppFixture fixture;
+    for (int channel = 0; channel < 13; ++channel)
+        for (const auto& [key, value] : entry.store)
+            fixture.Store(QLatin1String(key) + QString::number(channel), QLatin1String(value));
+    fixture.Start();
+    const WindowControl& window = fixture.app().windowControl();
+    for (int channel : {0, 3, 12}) {
+        SCOPED_TRACE(channel);
+        if (entry.freqText) {
+            EXPECT_EQ(window.freqFields[channel]->text(), QLatin1String(entry.freqText));
+        }
+        EXPECT_EQ(window.phaseFields[channel]->text(), QLatin1String(entry.phaseText));
+        EXPECT_EQ(window.typePopups[channel]->currentText(), QLatin1String(entry.waveform));
+        EXPECT_EQ(window.enabledButtons[channel]->isChecked(), entry.enabled);
+        EXPECT_EQ(window.volLTexts[channel]->text(), QLatin1String(entry.levelText));
+    }
+    EXPECT_EQ(fixture.StoreContains(QStringLiteral("spectrumNumAvg")), entry.firstRun);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, GeneratorLoadTest,
+    testing::Values(
+        // Phase and on/off play no part in blankness: the defaults keep them.
+        LoadCase{"BlankButPhaseAndOn", {{"Phase", "90"}, {"Enabled", "1"}}, nullptr, "90.00   ", "Sine", true, "100", true},
+        LoadCase{"LowFrequency", {{"Freq", "0.5"}, {"VolL", "0.25"}, {"VolR", "1"}}, "1.00    ", "0.00    ", "Sine", false, "25", false},
+        LoadCase{"BeyondTheRanges", {{"Freq", "30000"}, {"Phase", "-400"}, {"VolL", "2"}, {"GenType", "9"}, {"Enabled", "5"}},
+                 "22000.00", "-360.00 ", "Off", true, "100", false},
+        LoadCase{"BelowTheRanges", {{"Freq", "100"}, {"VolL", "-1"}, {"GenType", "-2"}, {"Enabled", "-1"}},
+                 "100.00  ", "0.00    ", "Sine", false, "0", false},
+        // Not a number is not 0, so the channel is not blank.
+        LoadCase{"NotANumber", {{"Freq", "nan"}}, "1.00    ", "0.00    ", "Sine", false, "0", false}),
+    [](const testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
+
+TEST(GeneratorWindowTest, ALevelSliderSetsTheBankAndItsLabel)
+{
+    AppFixture fixture;
+    fixture.Start();
+    WindowControl& window = fixture.app().windowControl();
+    LogCapture log;
+    window.volLSliders[4]->setValue(window.volLSliders[4]->maximum() / 2);
+    EXPECT_EQ(fixture.app().generator().bank.volL[4].load(), 0.5);
+    EXPECT_EQ(window.volLTexts[4]->text(), QStringLiteral("50"));
+    EXPECT_TRUE(log.Contains("volSliderEvent 504"));
+
+    window.volRSliders[12]->setValue(0);
+    EXPECT_EQ(fixture.app().generator().bank.volR[12].load(), 0.0);
+    EXPECT_EQ(window.volRTexts[12]->text(), QStringLiteral("0"));
+    EXPECT_TRUE(log.Contains("volSliderEvent 612"));
+    EXPECT_EQ(fixture.app().generator().bank.volL[12].load(), 1.0);
+}
+
+TEST(GeneratorWindowTest, EveryEditReachesTheRowsAndATypedFrequencyIsSavedClamped)
+{
+    AppFixture fixture;
+    fixture.Start();
+    WindowControl& window = fixture.app().windowControl();
+    ChannelRows& rows = fixture.app().generator().rows;
+    window.freqFields[2]->setText(QStringLiteral("3"));
+    EXPECT_EQ(rows.freqValue[2].load(), 3.0);
+    window.freqFields[2]->setText(QStringLiteral("30000"));
+    EXPECT_EQ(rows.freqValue[2].load(), 30000.0);
+    window.phaseFields[2]->setText(QStringLiteral("400"));
+    window.typePopups[2]->setCurrentIndex(6);
+    EXPECT_EQ(rows.typeIndex[2].load(), 6);
+    window.enabledButtons[2]->setChecked(true);
+    EXPECT_EQ(rows.enabledState[2].load(), 1);
+
+    fixture.PumpOutput(1);
+    fixture.Quit();
+    EXPECT_EQ(fixture.StoredText(QStringLiteral("Freq2")), QStringLiteral("22000"));
+    EXPECT_EQ(fixture.StoredText(QStringLiteral("Phase2")), QStringLiteral("360"));
+    EXPECT_EQ(fixture.StoredText(QStringLiteral("GenType2")), QStringLiteral("6"));
+    EXPECT_EQ(fixture.StoredText(QStringLiteral("Enabled2")), QStringLiteral("1"));
+}
+
+TEST(GeneratorWindowTest, SavedSettingsFileAfterAFirstRun)
+{
+    AppFixture fixture;
+    fixture.Start();
+    const QString path = fixture.folder.filePath(QStringLiteral("channels.settings"));
+    fixture.dialogs.answers = {path};
+    fixture.MenuItem(QStringLiteral("&Save Settings…"))->trigger();
+    EXPECT_EQ(fixture.dialogs.messages.value(0), QStringLiteral("Settings file to save"));
+    const QByteArray bytes = ReadFile(path);
+    ASSERT_EQ(bytes.size(), 4000);
+    EXPECT_EQ(bytes.left(8), QByteArray::fromHex("0000000000408f40"));
+    EXPECT_EQ(bytes.mid(8, 8), QByteArray::fromHex("0000000000309140"));
+    EXPECT_EQ(bytes.mid(1600, 8), QByteArray::fromHex("000000000000f03f"));
+    for (const auto& [begin, end] : {std::pair{104, 800}, {904, 1600}, {1704, 2400}, {2504, 3200}, {3200, 4000}})
+        EXPECT_EQ(bytes.mid(begin, end - begin), QByteArray(end - begin, '\0')) << begin;
+    EXPECT_TRUE(fixture.dialogs.errors.isEmpty());
+}
+
+TEST(GeneratorWindowTest, OpeningAShortFileLoadsZerosForWhatItLacks)
+{
+    AppFixture fixture;
+    fixture.Start();
+    WindowControl& window = fixture.app().windowControl();
+    Generator& generator = fixture.app().generator();
+    window.enabledButtons[5]->setChecked(true);
+
+    ChannelSettingsList channels{};
+    for (int channel = 0; channel < 13; ++channel) {
+        channels[channel].freq = channel == 0 ? 1.0 / 3.0 : 100.5 + channel;
+        channels[channel].phase = -45.25;
+        channels[channel].volL = 0.75;
+        channels[channel].genType = 3;
+        channels[channel].enabled = 1;
+    }
+    const SettingsImage image = EncodeSettingsImage(channels);
+    const QString path = fixture.folder.filePath(QStringLiteral("short.settings"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char*>(image.data()), 1600); // frequencies and phases only
+    }
+    generator.pending.phaseReset.store(false);
+    LogCapture log;
+    fixture.dialogs.answers = {path};
+    fixture.MenuItem(QStringLiteral("&Open Settings…"))->trigger();
+    EXPECT_EQ(fixture.dialogs.messages.value(0), QStringLiteral("Settings file to open"));
+    EXPECT_TRUE(log.Contains(path.toStdString()));
+    EXPECT_TRUE(log.Contains("1600"));
+    for (int channel = 0; channel < 13; ++channel) {
+        SCOPED_TRACE(channel);
+        // The shortest text that reads back as the very value in the file.
+        EXPECT_EQ(window.freqFields[channel]->text(),
+                  channel == 0 ? QStringLiteral("0.3333333333333333") : QStringLiteral("%1.5").arg(100 + channel));
+        EXPECT_EQ(generator.rows.freqValue[channel].load(), channels[channel].freq);
+        EXPECT_EQ(window.phaseFields[channel]->text(), QStringLiteral("-45.25"));
+        EXPECT_EQ(window.typePopups[channel]->currentText(), QStringLiteral("Sine"));
+        EXPECT_FALSE(window.enabledButtons[channel]->isChecked());
+        EXPECT_EQ(window.volLTexts[channel]->text(), QStringLiteral("0"));
+        EXPECT_EQ(generator.bank.volL[channel].load(), 0.0);
+        EXPECT_EQ(generator.bank.volR[channel].load(), 0.0);
+    }
+    EXPECT_TRUE(generator.pending.phaseReset.load());
+    EXPECT_TRUE(fixture.dialogs.errors.isEmpty());
+}
+
+TEST(GeneratorWindowTest, OpenedLevelsAreKeptAsTheyAreAndSavedBackUnchanged)
+{
+    AppFixture fixture;
+    fixture.Start();
+    WindowControl& window = fixture.app().windowControl();
+    // Frequencies and phases within the render cycle's ranges, so they come back unchanged.
+    ChannelSettingsList channels{};
+    for (int channel = 1; channel < 13; ++channel)
+        channels[channel].freq = 200.0 + channel;
+    channels[0] = {440.0, 12.5, 2.0, 0.123456789, 4, 1};
+    const SettingsImage image = EncodeSettingsImage(channels);
+    const QString path = fixture.folder.filePath(QStringLiteral("loud.settings"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char*>(image.data()), qint64(image.size()) );
+        file.write("trailing bytes are ignored");
+    }
+    fixture.dialogs.answers = {path};
+    window.menuOpenSettings();
+    EXPECT_EQ(window.volLTexts[0]->text(), QStringLiteral("200"));
+    EXPECT_EQ(window.volLSliders[0]->value(), window.volLSliders[0]->maximum());
+    EXPECT_EQ(window.volRTexts[0]->text(), QStringLiteral("12"));
+    EXPECT_EQ(window.typePopups[0]->currentText(), QStringLiteral("White"));
+    EXPECT_TRUE(window.enabledButtons[0]->isChecked());
+
+    fixture.PumpOutput(1);
+    const QString saved = fixture.folder.filePath(QStringLiteral("again.settings"));
+    fixture.dialogs.answers = {saved};
+    window.menuSaveSettings();
+    EXPECT_EQ(ReadFile(saved), QByteArray(reinterpret_cast<const char*>(image.data()), qint64(image.size())));
+}
+
+TEST(GeneratorWindowTest, ACancelledOpenStillResetsThePhases)
+{
+    AppFixture fixture;
+    fixture.Start();
+    Generator& generator = fixture.app().generator();
+    generator.pending.phaseReset.store(false);
+    fixture.app().windowControl().menuOpenSettings();
+    EXPECT_TRUE(generator.pending.phaseReset.load());
+    EXPECT_EQ(generator.rows.freqValue[0].load(), 1000.0);
+    EXPECT_TRUE(fixture.dialogs.errors.isEmpty());
+}
+
+TEST(GeneratorWindowTest, AnUnreadableFileTellsTheUserAndKeepsTheChannels)
+{
+    AppFixture fixture;
+    fixture.Start();
+    Generator& generator = fixture.app().generator();
+    generator.pending.phaseReset.store(false);
+    fixture.dialogs.answers = {fixture.folder.filePath(QStringLiteral("no such file"))};
+    fixture.app().windowControl().menuOpenSettings();
+    ASSERT_EQ(fixture.dialogs.errors.size(), 1);
+    EXPECT_TRUE(fixture.dialogs.errors[0].contains(QStringLiteral("no such file")));
+    EXPECT_EQ(fixture.app().windowControl().freqFields[0]->text(), QStringLiteral("1000.00 "));
+    EXPECT_EQ(generator.bank.volL[0].load(), 1.0);
+    EXPECT_TRUE(generator.pending.phaseReset.load());
+}
+
+TEST(GeneratorWindowTest, ASettingsFileThatCannotBeWrittenTellsTheUser)
+{
+    AppFixture fixture;
+    fixture.Start();
+    fixture.dialogs.answers = {fixture.folder.filePath(QStringLiteral("missing/folder/channels.settings"))};
+    fixture.app().windowControl().menuSaveSettings();
+    ASSERT_EQ(fixture.dialogs.errors.size(), 1);
+    EXPECT_TRUE(fixture.dialogs.errors[0].contains(QStringLiteral("channels.settings")));
+}
+
+} // namespace
