@@ -5,7 +5,9 @@
 // loopback device, so neither the user's settings nor a sound server play any part.
 
 #include "app/Application.h"
+#include "app/Log.h"
 #include "app/UserDialogs.h"
+#include "audio/SystemAudioServices.h"
 #include "generator/SweepController.h"
 #include "generator/WindowControl.h"
 
@@ -38,16 +40,17 @@ bool Save(QWidget& window, const QDir& folder, const QString& name)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("SONARITH_AUDIO", "loopback");
     QApplication application(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
         return 2;
     }
+    SetLogSink([](std::string_view) {}); // the start-up trace is of no interest here
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     QTemporaryDir store;
     NoDialogs dialogs;
-    Application shell({store.filePath(QStringLiteral("sonarith.conf"))}, dialogs);
+    Application shell({store.filePath(QStringLiteral("sonarith.conf"))}, dialogs,
+                      std::make_unique<SystemAudioServices>(AudioMode::Loopback));
     WindowControl& window = shell.windowControl();
     window.menuSweep();
     QApplication::processEvents();
