@@ -1,33 +1,23 @@
 #include "cli/AnalysisInput.h"
 
+#include "audio/AudioDeviceCatalogue.h"
+#include "audio/ChooseAudioServices.h"
+#include "audio/ManualRunLoop.h"
+#include "audio/StreamProfile.h"
 #include "cli/AnalysisWavFile.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace {
 
-constexpr double kSampleRate = 44100.0;
 constexpr std::uint32_t kChannels = 2;
 constexpr std::uint32_t kBytesPerFrame = kChannels * sizeof(std::int16_t);
-
-// The record an input stream hands its callback.
-StreamRecord InputStreamRecord()
-{
-    StreamRecord record;
-    record.mSampleRate = kSampleRate;
-    record.mFormatID = 0x6C70636D;  // 'lpcm'
-    record.mFormatFlags = 12;       // signed integer, packed, machine byte order
-    record.mBytesPerPacket = kBytesPerFrame;
-    record.mFramesPerPacket = 1;
-    record.mBytesPerFrame = kBytesPerFrame;
-    record.mChannelsPerFrame = kChannels;
-    record.mBitsPerChannel = 16;
-    record.frameCount = kAnalysisFramesPerBuffer;
-    return record;
-}
 
 // Takes back each buffer the callback gives back; the file is read into the same buffer again.
 class FileQueue : public AudioQueue {
@@ -51,7 +41,7 @@ int FeedWavFile(const std::string& path, AudioQueueCallback callback, void* cont
         std::fprintf(stderr, "sonarith-cli: %s\n", problem.c_str());
         return 1;
     }
-    const StreamRecord record = InputStreamRecord();
+    const StreamRecord record = MakeStreamRecord(kAnalysisFramesPerBuffer);
     std::vector<std::int16_t> samples(std::size_t(kAnalysisFramesPerBuffer) * kChannels);
     AudioQueueBuffer buffer;
     buffer.audioData = reinterpret_cast<std::byte*>(samples.data());
@@ -72,11 +62,148 @@ int FeedWavFile(const std::string& path, AudioQueueCallback callback, void* cont
     return 0;
 }
 
-bool ParsePositiveSeconds(const std::string& text, double& seconds)
+// The capture of the analysis commands: an input stream whose callbacks run on the command's
+// own thread, without the windows' meter, gain and set-up lines.
+constexpr StreamProfile kCaptureProfile{
+    .side = AudioSide::Input,
+    .frameCount = kAnalysisFramesPerBuffer,
+    .callbackOnRunLoop = true,
+    .levelMetering = false,
+    .logsStartSound = false,
+    .printsEnqueue = false,
+    .startPrint = nullptr,
+    .appliesInputGain = false,
+    .logsUIDStatus = false,
+    .gainPreferenceKey = nullptr,
+};
+
+// How long past the capture's own length the device may take before it counts as stalled.
+constexpr auto kCaptureGrace = std::chrono::seconds(10);
+
+// Hands the first `remaining` captured buffers to the engine's callback, then only gives
+// buffers back to the queue.
+struct CaptureFeed {
+    AudioQueueCallback callback;
+    void* context;
+    std::uint64_t remaining;
+};
+
+void CaptureCallback(void* context, const StreamRecord& record, AudioQueue& queue,
+                     AudioQueueBuffer& buffer)
+{
+    auto& feed = *static_cast<CaptureFeed*>(context);
+    if (feed.remaining == 0) {
+        queue.Enqueue(buffer);
+        return;
+    }
+    --feed.remaining;
+    feed.callback(feed.context, record, queue, buffer);
+}
+
+// The input device whose unique identifier, or else whose name, is `wanted`.
+std::optional<int> FindInputDevice(const AudioDeviceCatalogue& catalogue, const std::string& wanted)
+{
+    const int inputs = std::min(catalogue.inputCount, AudioDeviceCatalogue::kMaxDevices);
+    for (int i = 0; i < inputs; ++i) {
+        const int position = catalogue.inputIndex[std::size_t(i)];
+        if (catalogue.uid[std::size_t(position)] == wanted)
+            return position;
+    }
+    for (int i = 0; i < inputs; ++i) {
+        const int position = catalogue.inputIndex[std::size_t(i)];
+        if (catalogue.name[std::size_t(position)] == wanted)
+            return position;
+    }
+    return std::nullopt;
+}
+
+void ReportInputDevices(const AudioDeviceCatalogue& catalogue, const std::string& wanted)
+{
+    std::fprintf(stderr, "sonarith-cli: no input device has the identifier or name '%s'; the input "
+                         "devices are:\n", wanted.c_str());
+    const int inputs = std::min(catalogue.inputCount, AudioDeviceCatalogue::kMaxDevices);
+    for (int i = 0; i < inputs; ++i) {
+        const int position = catalogue.inputIndex[std::size_t(i)];
+        const DeviceUID& uid = catalogue.uid[std::size_t(position)];
+        std::fprintf(stderr, "  %s  (%s)\n", uid ? uid->c_str() : "no identifier",
+                     catalogue.name[std::size_t(position)].c_str());
+    }
+}
+
+// Sets up the queue as an input stream does: bound to the device, three zeroed buffers
+// enqueued, started. Returns the first failing call's name, or none.
+const char* StartCapture(StreamQueue& queue, const DeviceUID& uid)
+{
+    if (queue.SetCurrentDevice(uid) != 0)
+        return "binding the device";
+    const std::uint32_t bufferBytes = StreamBufferBytes(kCaptureProfile);
+    for (std::uint32_t i = 0; i < kBuffersPerStream; ++i) {
+        AudioQueueBuffer* buffer = nullptr;
+        if (queue.AllocateBuffer(bufferBytes, buffer) != 0 || !buffer)
+            return "allocating a buffer";
+        std::fill_n(buffer->audioData, bufferBytes, std::byte{0});
+        buffer->audioDataByteSize = bufferBytes;
+        if (queue.Enqueue(*buffer) != 0)
+            return "enqueueing a buffer";
+    }
+    if (queue.Start() != 0)
+        return "starting the queue";
+    return nullptr;
+}
+
+int FeedDevice(const AnalysisSource& source, AudioQueueCallback callback, void* context)
+{
+    std::string error;
+    const std::unique_ptr<AudioServices> services = ChooseAudioServices(source.audioOptions, error);
+    if (!services) {
+        std::fprintf(stderr, "sonarith-cli: %s\n", error.c_str());
+        return 1;
+    }
+    AudioDeviceCatalogue catalogue;
+    GetSoundDevices(*services, kCaptureProfile, catalogue);
+    const std::optional<int> position = FindInputDevice(catalogue, source.device);
+    if (!position) {
+        ReportInputDevices(catalogue, source.device);
+        return 1;
+    }
+
+    const auto frames = std::uint64_t(source.seconds * kStreamSampleRate);
+    CaptureFeed feed{callback, context, frames / kAnalysisFramesPerBuffer};
+    const std::uint64_t wanted = feed.remaining;
+    if (wanted > 0) {
+        // The run loop outlives the queue, which posts its callbacks to it.
+        ManualRunLoop runLoop;
+        std::unique_ptr<StreamQueue> queue;
+        if (services->NewInputQueue(MakeStreamRecord(kAnalysisFramesPerBuffer), CaptureCallback, &feed,
+                                    &runLoop, queue) != 0 || !queue) {
+            std::fprintf(stderr, "sonarith-cli: cannot open an input stream\n");
+            return 1;
+        }
+        if (const char* failed = StartCapture(*queue, catalogue.uid[std::size_t(*position)])) {
+            std::fprintf(stderr, "sonarith-cli: %s: %s failed\n", source.device.c_str(), failed);
+            return 1;
+        }
+        const auto timeout = std::chrono::duration_cast<ManualRunLoop::Clock::duration>(
+                                 std::chrono::duration<double>(source.seconds))
+            + kCaptureGrace;
+        const bool done = runLoop.RunUntil([&feed] { return feed.remaining == 0; }, timeout);
+        queue->Stop(true);
+        if (!done) {
+            std::fprintf(stderr, "sonarith-cli: %s delivered %llu of %llu buffers before it stalled\n",
+                         source.device.c_str(), (unsigned long long)(wanted - feed.remaining),
+                         (unsigned long long)wanted);
+            return 1;
+        }
+    }
+    ReportLeftOver(frames % kAnalysisFramesPerBuffer);
+    return 0;
+}
+
+bool ParseSeconds(const std::string& text, double& seconds)
 {
     char* end = nullptr;
     const double value = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || !std::isfinite(value) || value <= 0)
+    if (text.empty() || *end != '\0' || !(value > 0 && value <= kAnalysisMaxSeconds))
         return false;
     seconds = value;
     return true;
@@ -87,12 +214,20 @@ bool ParsePositiveSeconds(const std::string& text, double& seconds)
 const char* const kAnalysisSourceUsage =
     "  --in FILE.wav         analyse a 44100 Hz, two-channel, 16-bit PCM WAV file\n"
     "  --device UID|NAME     or capture an input device (unique identifier or name)...\n"
-    "  --seconds S           ...for S seconds\n";
+    "  --seconds S           ...for S seconds (whole buffers of 11025 frames; at most 86400)\n"
+    "  --audio=MODE          where devices come from: auto (the sound server's and the built-in\n"
+    "                        \"Sonarith Loopback\"), server or loopback\n";
 
 AnalysisOption TakeAnalysisSourceOption(const CommandArguments& arguments, std::size_t& index,
                                         AnalysisSource& source)
 {
     const std::string& option = arguments[index];
+    if (IsAudioOption(option)) {
+        source.audioOptions.push_back(option);
+        return ParseAudioMode(std::string_view(option).substr(kAudioOption.size()))
+            ? AnalysisOption::Taken
+            : AnalysisOption::BadValue;
+    }
     if (option != "--in" && option != "--device" && option != "--seconds")
         return AnalysisOption::NotMine;
     if (index + 1 >= arguments.size())
@@ -100,7 +235,7 @@ AnalysisOption TakeAnalysisSourceOption(const CommandArguments& arguments, std::
     const std::string& value = arguments[++index];
     if (option == "--seconds") {
         source.secondsGiven = true;
-        return ParsePositiveSeconds(value, source.seconds) ? AnalysisOption::Taken
+        return ParseSeconds(value, source.seconds) ? AnalysisOption::Taken
                                                            : AnalysisOption::BadValue;
     }
     if (value.empty())
@@ -120,6 +255,5 @@ int FeedAnalysisInput(const AnalysisSource& source, AudioQueueCallback callback,
 {
     if (!source.wavPath.empty())
         return FeedWavFile(source.wavPath, callback, context);
-    std::fprintf(stderr, "sonarith-cli: live input is not available in this build yet\n");
-    return 1;
+    return FeedDevice(source, callback, context);
 }

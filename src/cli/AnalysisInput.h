@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The input of the analysis commands (spectrum, waterfall): a WAV file or a live input device,
 // handed to an engine's input callback in buffers of 11025 frames, as the input stream does.
@@ -17,7 +18,11 @@ struct AnalysisSource {
     std::string device;   // --device UID|NAME
     double seconds = 0;   // --seconds S (with --device)
     bool secondsGiven = false;
+    std::vector<std::string> audioOptions;  // --audio=MODE: which audio services list devices
 };
+
+// The longest capture --seconds takes.
+inline constexpr double kAnalysisMaxSeconds = 86400;
 
 enum class AnalysisOption {
     NotMine,   // arguments[index] is not an input option
@@ -25,8 +30,8 @@ enum class AnalysisOption {
     BadValue,  // an input option with a missing or unusable value
 };
 
-// Reads the input option at arguments[index], if it is one (--in, --device, --seconds),
-// advancing index past its value.
+// Reads the input option at arguments[index], if it is one (--in, --device, --seconds,
+// --audio=MODE), advancing index to its value.
 AnalysisOption TakeAnalysisSourceOption(const CommandArguments& arguments, std::size_t& index,
                                         AnalysisSource& source);
 
@@ -36,9 +41,10 @@ bool AnalysisSourceIsComplete(const AnalysisSource& source);
 // The usage lines of the input options, for a command's usage text.
 extern const char* const kAnalysisSourceUsage;
 
-// Feeds every whole buffer of the input to callback(context, ...) on the calling thread (file)
-// or on the input stream's thread (device), then returns. Returns 0 when fed, or 1 after
-// writing to standard error what went wrong (an unreadable file, a file that is not a
-// 44100 Hz two-channel 16-bit PCM WAV, a device that cannot be opened). A partial last
-// buffer is not fed; a line on standard error says how many frames were left over.
+// Feeds every whole buffer of the input to callback(context, ...) on the calling thread, then
+// returns: a file's buffers one after another, a device's as its input stream captures them,
+// for the whole buffers of S seconds. Returns 0 when fed, or 1 after writing to standard
+// error what went wrong (an unreadable file, a file that is not a 44100 Hz two-channel 16-bit
+// PCM WAV, a device that is not there or delivers too little). A partial last buffer is not
+// fed; a line on standard error says how many frames were left over.
 int FeedAnalysisInput(const AnalysisSource& source, AudioQueueCallback callback, void* context);

@@ -253,6 +253,10 @@ TEST_F(SpectrumCommandTest, BadOptionsPrintTheUsage)
         {"--device", "test"},
         {"--device", "test", "--seconds", "-1"},
         {"--seconds", "1"},
+        {"--device", "test", "--seconds", "0"},
+        {"--device", "test", "--seconds", "86401"},
+        {"--device", "test", "--seconds", "nan"},
+        {"--audio=speakers", "--device", "test", "--seconds", "1"},
     };
     for (const auto& arguments : cases) {
         const CommandRun run = Spectrum(arguments);
@@ -264,6 +268,44 @@ TEST_F(SpectrumCommandTest, BadOptionsPrintTheUsage)
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("usage: sonarith-cli spectrum", 0), 0u);
     EXPECT_NE(help.out.find("--average K"), std::string::npos);
+}
+
+TEST_F(SpectrumCommandTest, CapturesTheBuiltInLoopbackInWholeBuffers)
+{
+    // Nothing plays into the loopback: two buffers of silence, 4410 frames left over.
+    const CommandRun run = Spectrum({"--audio=loopback", "--device", "Sonarith Loopback", "--seconds",
+                                     "0.6", "--fft-size", "16384", "--out", (dir / "power.csv").string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("4410 frames left over"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "strongest bin 0 at 0.0000 Hz\n");
+    const std::vector<std::string> rows = Lines(ReadFile(dir / "power.csv"));
+    ASSERT_EQ(rows.size(), 16385u);
+    EXPECT_EQ(rows[1], "0,0,0");
+    EXPECT_EQ(rows[16384], "16383,44097.308349609375,0");
+}
+
+TEST_F(SpectrumCommandTest, UnknownDeviceListsTheInputDevices)
+{
+    const CommandRun run = Spectrum({"--audio=loopback", "--device", "no such device", "--seconds", "1"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("no input device has the identifier or name 'no such device'"),
+              std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("sonarith-loopback  (Sonarith Loopback)"), std::string::npos) << run.err;
+}
+
+TEST_F(SpectrumCommandTest, CapturesWhatTheSoundServerPlays)
+{
+    if (!std::getenv("PULSE_SERVER"))
+        GTEST_SKIP() << "needs the private sound server of scripts/test";
+    const std::string tone = Sox("long.wav", "-r 44100 -c 2 -b 16", 5.0);
+    const std::string pidFile = (dir / "player.pid").string();
+    ASSERT_EQ(std::system(("paplay --device=test '" + tone + "' & echo $! >'" + pidFile + "'").c_str()), 0);
+    // The monitor of the null sink "test" hears what is played into it.
+    const CommandRun run = Spectrum({"--audio=server", "--device", "test.monitor", "--seconds", "1.5",
+                                     "--out", (dir / "power.csv").string()});
+    std::system(("kill " + ReadFile(pidFile) + " 2>/dev/null").c_str());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "strongest bin 372 at 1001.2939 Hz\n");
 }
 
 } // namespace
