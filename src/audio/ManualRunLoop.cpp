@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+namespace {
+constexpr auto kPollInterval = std::chrono::milliseconds(5);
+}
+
 void ManualRunLoop::Post(std::function<void()> call)
 {
     {
@@ -67,9 +71,11 @@ bool ManualRunLoop::RunUntil(const std::function<bool()>& done, Clock::duration 
 {
     const Clock::time_point deadline = Clock::now() + timeout;
     while (!done()) {
-        if (Clock::now() >= deadline)
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline)
             return false;
-        RunOne(deadline);
+        // done() may wait on other threads: look again every few milliseconds.
+        RunOne(std::min(deadline, now + kPollInterval));
     }
     return true;
 }

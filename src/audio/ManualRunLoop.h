@@ -21,7 +21,8 @@ public:
 
     // Runs posted calls and due timers, waiting for more, until the time is up.
     void RunFor(Clock::duration duration);
-    // Like RunFor, but returns as soon as done() holds (checked after every call); false
+    // Like RunFor, but returns as soon as done() holds (checked after every call, and every
+    // few milliseconds in between); false
     // when the time ran out first.
     bool RunUntil(const std::function<bool()>& done, Clock::duration timeout);
     // Runs what is posted or due now, without waiting.

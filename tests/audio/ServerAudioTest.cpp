@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include "AudioTestSupport.h"
+#include "ServerTestSupport.h"
+#include "audio/AudioDeviceCatalogue.h"
+#include "audio/AudioStatusCodes.h"
+#include "audio/AudioStream.h"
+#include "audio/InputGain.h"
+#include "audio/LoopbackDevice.h"
+#include "audio/ManualRunLoop.h"
+#include "audio/SystemAudioServices.h"
+
+namespace {
+
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStdout;
+
+constexpr auto kPatience = std::chrono::seconds(20);
+
+int PositionOf(const AudioDeviceCatalogue& catalogue, const std::string& uid)
+{
+    for (int i = 0; i < catalogue.deviceCount; ++i) {
+        if (catalogue.uid[i] == uid)
+            return i;
+    }
+    return -1;
+}
+
+// The popup item that designates the device with this identifier.
+int PopupItemOf(const AudioDeviceCatalogue& catalogue, AudioSide side, const std::string& uid)
+{
+    const bool output = side == AudioSide::Output;
+    const int count = output ? catalogue.outputCount : catalogue.inputCount;
+    for (int k = 0; k < count; ++k) {
+        if (catalogue.uid[(output ? catalogue.outputIndex : catalogue.inputIndex)[k]] == uid)
+            return k;
+    }
+    return -1;
+}
+
+class ServerAudio : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        RequireSoundServer();
+        ASSERT_TRUE(sink.Loaded()) << sink.module;
+        services = std::make_unique<SystemAudioServices>(AudioMode::Auto);
+        GetSoundDevices(*services, kGeneratorStream, outputs);
+        GetSoundDevices(*services, kSpectrumStream, inputs);
+        outputPopup.selected = PopupItemOf(outputs, AudioSide::Output, sink.name);
+        inputPopup.selected = PopupItemOf(inputs, AudioSide::Input, sink.name + ".monitor");
+        ASSERT_GE(outputPopup.selected, 0);
+        ASSERT_GE(inputPopup.selected, 0);
+    }
+
+    TestSink sink;
+    std::unique_ptr<SystemAudioServices> services;
+    AudioDeviceCatalogue outputs, inputs;
+    TestPopup outputPopup, inputPopup;
+    ManualRunLoop runLoop;
+    TestGainControls controls;
+};
+
+TEST_F(ServerAudio, CatalogueListsSinksAndSourcesThenTheLoopback)
+{
+    const int sinkAt = PositionOf(outputs, "test");
+    const int monitorAt = PositionOf(outputs, "test.monitor");
+    ASSERT_GE(sinkAt, 0);
+    ASSERT_GE(monitorAt, 0);
+    EXPECT_EQ(outputs.name[sinkAt], "Test-Sink");
+    EXPECT_EQ(outputs.outputChannels[sinkAt], 2);
+    EXPECT_EQ(outputs.inputChannels[sinkAt], 0);
+    EXPECT_EQ(outputs.outputChannels[monitorAt], 0);
+    EXPECT_EQ(outputs.inputChannels[monitorAt], 2);
+    EXPECT_NE(outputs.deviceID[sinkAt], outputs.deviceID[monitorAt]);
+    const int last = outputs.deviceCount - 1;
+    EXPECT_EQ(outputs.uid[last], LoopbackDevice::kUID);
+    EXPECT_EQ(outputs.name[last], LoopbackDevice::kName);
+    // Every window's catalogue gives a device the same identifier.
+    EXPECT_EQ(inputs.deviceID[monitorAt], outputs.deviceID[monitorAt]);
+}
+
+TEST_F(ServerAudio, ToneIntoTheNullSinkIsCapturedFromItsMonitor)
+{
+    ToneSource tone{.frequency = 1000.0, .amplitude = 32767.0};
+    Capture capture;
+    InputGain gain(*services, inputs, inputPopup, controls);
+    AudioStream output(kGeneratorStream, *services, runLoop, outputs, outputPopup, ToneSource::Render, &tone);
+    // The waterfall's stream: its callback runs on the queue's own thread, and it meters.
+    AudioStream input(kWaterfallStream, *services, runLoop, inputs, inputPopup, Capture::Receive, &capture, &gain);
+    CaptureStdout();
+    input.startSound();
+    output.startSound();
+    const std::string printed = GetCapturedStdout();
+    EXPECT_NE(printed.find("zWaterfallQueueIn err 0\n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("AudioQueueStart err 0\n"), std::string::npos) << printed;
+    EXPECT_TRUE(controls.sliderEnabled);
+
+    ASSERT_TRUE(runLoop.RunUntil([&] { return capture.buffers >= 10; }, kPatience));
+    input.stopSound();
+    output.stopSound();
+
+    const ToneMeasure measure = MeasureTone(capture.Samples(), tone.amplitude);
+    ASSERT_TRUE(measure.found);
+    EXPECT_NEAR(measure.frequency, 1000.0, 1.0);
+    EXPECT_NEAR(measure.rms, tone.amplitude / std::sqrt(2.0), 0.02 * tone.amplitude);
+    EXPECT_GT(controls.highestLevel, 0.98f); // the meter's peak for a full-scale tone
+    EXPECT_LE(controls.highestLevel, 1.0f);
+}
+
+TEST_F(ServerAudio, InputGainIsWhatTheServerReportsForTheSource)
+{
+    const std::string monitor = sink.name + ".monitor";
+    InputGain gain(*services, inputs, inputPopup, controls);
+    CapturedLog log;
+    gain.SetInputGain(0.7f);
+    const std::string reported = CommandOutput("pactl get-source-volume " + monitor);
+    EXPECT_NE(reported.find("front-left: 45875 /  70%"), std::string::npos) << reported;
+    EXPECT_NE(reported.find("front-right: 45875 /  70%"), std::string::npos) << reported;
+    const AudioDeviceID device = inputs.deviceID[inputs.inputIndex[inputPopup.selected]];
+    EXPECT_TRUE(log.Contains(std::to_string(device) + " AudioObjectSetPropertyData 0"));
+    float volume = 0;
+    ASSERT_EQ(services->GetInputVolume(device, 2, volume), 0);
+    EXPECT_NEAR(volume, 0.7f, 1e-4);
+
+    // A sink has no input volume.
+    const AudioDeviceID sinkDevice = outputs.deviceID[outputs.outputIndex[outputPopup.selected]];
+    EXPECT_FALSE(services->HasInputVolume(sinkDevice, 1));
+    EXPECT_EQ(services->SetInputVolume(sinkDevice, 1, 0.5f), kAudioUnknownProperty);
+}
+
+TEST_F(ServerAudio, PlayThroughLoadsALoopbackFromTheSourceAndRemovesIt)
+{
+    const std::string monitor = sink.name + ".monitor";
+    const AudioDeviceID device = inputs.deviceID[inputs.inputIndex[inputPopup.selected]];
+    for (std::uint32_t channel = 0; channel < 3; ++channel)
+        EXPECT_EQ(services->SetPlayThrough(device, channel, 1), 0);
+    auto loopbacks = [&] {
+        std::string modules = CommandOutput("pactl list short modules");
+        int count = 0;
+        for (std::size_t at = 0; (at = modules.find("source=\"" + monitor + "\"", at)) != std::string::npos; ++at)
+            ++count;
+        return count;
+    };
+    EXPECT_EQ(loopbacks(), 1);
+    EXPECT_EQ(services->SetPlayThrough(device, 0, 0), 0);
+    EXPECT_EQ(loopbacks(), 0);
+}
+
+TEST_F(ServerAudio, DeviceChangeStopsAndStartsOnTheNewDevice)
+{
+    ToneSource tone;
+    AudioStream output(kGeneratorStream, *services, runLoop, outputs, outputPopup, ToneSource::Render, &tone);
+    CaptureStdout();
+    output.startSound();
+    ASSERT_TRUE(runLoop.RunUntil([&] { return tone.buffers >= 2; }, kPatience));
+
+    CapturedLog log;
+    outputPopup.selected = PopupItemOf(outputs, AudioSide::Output, LoopbackDevice::kUID);
+    output.stopSound();
+    output.startSound();
+    GetCapturedStdout();
+    const auto lines = log.lines();
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "Stop Sound");
+    EXPECT_EQ(lines[1], "stopping AQ");
+    EXPECT_EQ(lines[2], "Start Sound");
+    EXPECT_EQ(lines[3], "Device: Sonarith Loopback id " + std::to_string(LoopbackDevice::kDeviceID) +
+                            " UID: sonarith-loopback");
+    std::string uid;
+    output.queue()->GetCurrentDevice(uid);
+    EXPECT_EQ(uid, LoopbackDevice::kUID);
+    // The stream left the server's sink, and plays on.
+    EXPECT_EQ(CommandOutput("pactl list short sink-inputs").find("\t" + sink.name), std::string::npos);
+    const int before = tone.buffers;
+    EXPECT_TRUE(runLoop.RunUntil([&] { return tone.buffers >= before + 2; }, kPatience));
+}
+
+TEST_F(ServerAudio, VanishedDeviceIsReportedAndTheStartGoesOnOnTheDefault)
+{
+    sink.Unload();
+    ToneSource tone;
+    AudioStream output(kGeneratorStream, *services, runLoop, outputs, outputPopup, ToneSource::Render, &tone);
+    CapturedLog log;
+    CaptureStdout();
+    output.startSound();
+    EXPECT_NE(GetCapturedStdout().find("AudioQueueStart err 0\n"), std::string::npos);
+    EXPECT_TRUE(log.Contains("AudioQueueSetProperty err " + std::to_string(kAudioBadDevice) + " "));
+    EXPECT_TRUE(runLoop.RunUntil([&] { return tone.buffers >= 1; }, kPatience));
+}
+
+} // namespace
