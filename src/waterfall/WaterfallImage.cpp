@@ -44,11 +44,22 @@ std::uint32_t PixelWord(std::int32_t red, std::int32_t green, std::int32_t blue)
     return std::bit_cast<std::uint32_t>(bytes);
 }
 
+std::uint8_t* CopyWords(const std::atomic<std::uint32_t>* begin, const std::atomic<std::uint32_t>* end,
+                        std::uint8_t* out)
+{
+    for (const std::atomic<std::uint32_t>* word = begin; word != end; ++word, out += sizeof(std::uint32_t)) {
+        const std::uint32_t value = word->load(std::memory_order_relaxed);
+        std::memcpy(out, &value, sizeof value);
+    }
+    return out;
+}
+
 } // namespace
 
 WaterfallImage::WaterfallImage(const WaterfallSettings& settings)
     : settings_(settings)
     , pixels_(new std::atomic<std::uint32_t>[std::size_t{kWidth} * kHeight]())
+    , origins_(new std::atomic<std::int32_t>[kHeight]())
 {
     Log("colorSpaceName: %s", "NSCalibratedRGBColorSpace");
     Log("bitsPerPixel: %d", kBytesPerPixel * 8);
@@ -116,11 +127,25 @@ void WaterfallImage::drawFFTLine(const double* line, std::int32_t len, std::int3
         maxPercent);
 }
 
+std::atomic<std::uint32_t>* WaterfallImage::rowStart(std::int32_t row) const
+{
+    return pixels_.get() + std::size_t(row) * kWidth;
+}
+
+// Column x moves to x - pixels for x >= pixels; the last `pixels` columns keep their contents.
+// In the ring that is a new origin, plus those columns copied to the places that come round
+// to the right end. Ascending order is safe: a place is written only after it was read.
 void WaterfallImage::shiftRowLeft(std::int32_t row, std::int32_t pixels)
 {
-    std::atomic<std::uint32_t>* const start = pixels_.get() + std::size_t(row) * kWidth;
-    for (std::int32_t x = 0; x + pixels < kWidth; ++x)
-        start[x].store(start[x + pixels].load(std::memory_order_relaxed), std::memory_order_relaxed);
+    if (pixels >= kWidth)
+        return;
+    std::atomic<std::uint32_t>* const ring = rowStart(row);
+    const std::int32_t origin = origins_[row].load(std::memory_order_relaxed);
+    for (std::int32_t k = 0; k < pixels; ++k) {
+        const std::uint32_t kept = ring[(origin + kWidth - pixels + k) % kWidth].load(std::memory_order_relaxed);
+        ring[(origin + k) % kWidth].store(kept, std::memory_order_relaxed);
+    }
+    origins_[row].store((origin + pixels) % kWidth, std::memory_order_relaxed);
 }
 
 void WaterfallImage::setPixel(std::int32_t row, std::int32_t column, std::int32_t levelIndex,
@@ -130,7 +155,8 @@ void WaterfallImage::setPixel(std::int32_t row, std::int32_t column, std::int32_
         color ? PixelWord(colors_.redTable[levelIndex], colors_.greenTable[levelIndex],
                           colors_.blueTable[levelIndex])
               : PixelWord(levelIndex, levelIndex, levelIndex);
-    pixels_[std::size_t(row) * kWidth + column].store(word, std::memory_order_relaxed);
+    const std::int32_t origin = origins_[row].load(std::memory_order_relaxed);
+    rowStart(row)[(origin + column) % kWidth].store(word, std::memory_order_relaxed);
 }
 
 WaterfallImage::Copy WaterfallImage::copyPixels(std::uint8_t* rgba) const
@@ -144,14 +170,15 @@ WaterfallImage::Copy WaterfallImage::copyRows(std::int32_t firstRow, std::int32_
     const std::int32_t first = std::clamp(firstRow, 0, kHeight);
     const std::int32_t end = std::clamp(std::int64_t{firstRow} + rowCount, std::int64_t{first},
                                         std::int64_t{kHeight});
-    const std::atomic<std::uint32_t>* const source = pixels_.get() + std::size_t(first) * kWidth;
-    const std::size_t count = std::size_t(end - first) * kWidth;
     std::uint64_t before = 0, after = 0;
     for (int attempt = 0; attempt < kCopyAttempts; ++attempt) {
         before = sequence_.load(std::memory_order_acquire);
-        for (std::size_t p = 0; p < count; ++p) {
-            const std::uint32_t word = source[p].load(std::memory_order_relaxed);
-            std::memcpy(rgba + p * kBytesPerPixel, &word, sizeof word);
+        std::uint8_t* out = rgba;
+        for (std::int32_t row = first; row < end; ++row) {
+            const std::atomic<std::uint32_t>* const ring = rowStart(row);
+            const std::int32_t origin = origins_[row].load(std::memory_order_relaxed);
+            out = CopyWords(ring + origin, ring + kWidth, out);
+            out = CopyWords(ring, ring + origin, out);
         }
         std::atomic_thread_fence(std::memory_order_acquire);
         after = sequence_.load(std::memory_order_relaxed);

@@ -15,6 +15,10 @@
 // - Every pixel is one std::atomic<std::uint32_t> holding its four bytes in memory order.
 //   The painter stores with relaxed order, the reader loads with relaxed order, so no access
 //   is a data race, and a copy is a plain loop over the words.
+// - Each row is kept as a ring: column x of row r lies at (origin[r] + x) mod 1536, origins
+//   atomic too. Shifting a row left by s advances its origin and carries over the s pixels
+//   that stay in place at the right end, so a block costs s pixel moves per row, not 1536.
+//   Copies undo the rotation: what they produce is the image as described above.
 // - A line is bracketed by a sequence counter (a seqlock): odd while the painter writes,
 //   even when the line is complete; the count of painted lines is sequence / 2. A copy
 //   notes the sequence, copies, and checks it again. When they agree (and were even) the copy
@@ -61,10 +65,12 @@ public:
 private:
     void shiftRowLeft(std::int32_t row, std::int32_t pixels);
     void setPixel(std::int32_t row, std::int32_t column, std::int32_t levelIndex, bool color);
+    std::atomic<std::uint32_t>* rowStart(std::int32_t row) const;
 
     const WaterfallSettings& settings_;
     WaterfallColorTable colors_;
     std::unique_ptr<std::atomic<std::uint32_t>[]> pixels_;
+    std::unique_ptr<std::atomic<std::int32_t>[]> origins_;  // per row: where column 0 lies
     std::atomic<std::uint64_t> sequence_{0};
     std::atomic<double> width_{0};
     std::atomic<double> height_{0};

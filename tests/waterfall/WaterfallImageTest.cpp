@@ -1,5 +1,8 @@
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -225,6 +228,64 @@ TEST(WaterfallImage, AViewLargerThanTheImageIsClipped)
             ASSERT_EQ(wide.Pixel(kBottomRow, x).alpha, 0) << "column " << x;
         EXPECT_EQ(wide.Pixel(kBottomRow, 1535), Grey(254));
     }
+}
+
+TEST(WaterfallImage, ScrollsOfEverySizeMatchAPlainRowShift)
+{
+    // The store keeps rows as rings; a plain image shifted with memmove is the reference.
+    constexpr int kRows = 16;
+    std::vector<std::uint32_t> reference(std::size_t(WaterfallImage::kWidth) * WaterfallImage::kHeight);
+    ImageFixture fixture(1536, kRows);
+    std::mt19937 random(7);
+    const int scrolls[] = {0, 1, 10, 700, 768, 769, 1000, 1535, 1536, 4000};
+    const double widths[] = {1536, 1000, 1600, 3};
+    for (int op = 0; op < 300; ++op) {
+        const int c = 1 + op % 254;
+        const int scroll = scrolls[random() % std::size(scrolls)];
+        const int offset = int(random() % 40) + 1;
+        const double width = widths[random() % std::size(widths)];
+        const int height = int(random() % kRows) + 1;
+        fixture.image.setBounds(width, height);
+        const double percent = c / 2.55 + 1e-9;
+        const std::vector<double> line(1024, std::exp((25.0 + percent / 2.0) / 6.25));
+        fixture.image.drawFFTLine(line.data(), 1024, offset, scroll);
+
+        const int x = int(width) - offset;
+        for (int i = 0; i < height; ++i) {
+            std::uint32_t* row = &reference[std::size_t(WaterfallImage::kHeight - 1 - i) * WaterfallImage::kWidth];
+            if (scroll > 0 && scroll < WaterfallImage::kWidth)
+                std::memmove(row, row + scroll, sizeof(std::uint32_t) * (WaterfallImage::kWidth - scroll));
+            if (x >= 0 && x < WaterfallImage::kWidth)
+                row[x] = std::uint32_t(c) | std::uint32_t(c) << 8 | std::uint32_t(c) << 16 | 0xFF000000u;
+        }
+    }
+    fixture.Refresh();
+    for (int row = WaterfallImage::kHeight - kRows; row < WaterfallImage::kHeight; ++row)
+        for (int x = 0; x < WaterfallImage::kWidth; ++x) {
+            const std::uint32_t expected = reference[std::size_t(row) * WaterfallImage::kWidth + x];
+            const Rgba pixel = fixture.Pixel(row, x);
+            ASSERT_EQ(pixel, (Rgba{int(expected & 0xFF), int(expected >> 8 & 0xFF), int(expected >> 16 & 0xFF),
+                                   int(expected >> 24)}))
+                << "row " << row << " column " << x;
+        }
+}
+
+TEST(WaterfallImage, CopiesOfRowRangesStayWithinTheImage)
+{
+    ImageFixture fixture(1536, 2);
+    const std::vector<double> line(1024, std::exp(12.0));
+    fixture.image.drawFFTLine(line.data(), 1024, 1, 1);
+    std::vector<std::uint8_t> rows(2 * WaterfallImage::kBytesPerRow, 7);
+    // Rows 1022 and 1023 of a request for 1022 ... 1029; nothing beyond them is written.
+    const WaterfallImage::Copy copy = fixture.image.copyRows(1022, 8, rows.data());
+    EXPECT_TRUE(copy.whole);
+    EXPECT_EQ(copy.lines, 1u);
+    EXPECT_EQ(rows[2 * WaterfallImage::kBytesPerRow - 4], 254);
+    EXPECT_EQ(rows[WaterfallImage::kBytesPerRow - 4], 254);
+    std::vector<std::uint8_t> none(4, 7);
+    fixture.image.copyRows(-5, 3, none.data());
+    fixture.image.copyRows(2000, 3, none.data());
+    EXPECT_EQ(none, std::vector<std::uint8_t>(4, 7));
 }
 
 TEST(WaterfallImage, NothingIsPaintedBeforeTheViewHasBounds)
