@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -16,8 +15,20 @@
 
 namespace {
 
-constexpr std::uint32_t kChannels = 2;
-constexpr std::uint32_t kBytesPerFrame = kChannels * sizeof(std::int16_t);
+// The input stream of the analysis commands: its callbacks run on the command's own thread,
+// without the windows' meter, gain and set-up lines. A file is fed in the same buffers.
+constexpr StreamProfile kCaptureProfile{
+    .side = AudioSide::Input,
+    .frameCount = kAnalysisFramesPerBuffer,
+    .callbackOnRunLoop = true,
+    .levelMetering = false,
+    .logsStartSound = false,
+    .printsEnqueue = false,
+    .startPrint = nullptr,
+    .appliesInputGain = false,
+    .logsUIDStatus = false,
+    .gainPreferenceKey = nullptr,
+};
 
 // Takes back each buffer the callback gives back; the file is read into the same buffer again.
 class FileQueue : public AudioQueue {
@@ -42,10 +53,10 @@ int FeedWavFile(const std::string& path, AudioQueueCallback callback, void* cont
         return 1;
     }
     const StreamRecord record = MakeStreamRecord(kAnalysisFramesPerBuffer);
-    std::vector<std::int16_t> samples(std::size_t(kAnalysisFramesPerBuffer) * kChannels);
+    std::vector<std::int16_t> samples(std::size_t(kAnalysisFramesPerBuffer) * record.mChannelsPerFrame);
     AudioQueueBuffer buffer;
     buffer.audioData = reinterpret_cast<std::byte*>(samples.data());
-    buffer.audioDataBytesCapacity = kAnalysisFramesPerBuffer * kBytesPerFrame;
+    buffer.audioDataBytesCapacity = StreamBufferBytes(kCaptureProfile);
     FileQueue queue;
 
     std::uint64_t left = file.Frames();
@@ -61,21 +72,6 @@ int FeedWavFile(const std::string& path, AudioQueueCallback callback, void* cont
     ReportLeftOver(left);
     return 0;
 }
-
-// The capture of the analysis commands: an input stream whose callbacks run on the command's
-// own thread, without the windows' meter, gain and set-up lines.
-constexpr StreamProfile kCaptureProfile{
-    .side = AudioSide::Input,
-    .frameCount = kAnalysisFramesPerBuffer,
-    .callbackOnRunLoop = true,
-    .levelMetering = false,
-    .logsStartSound = false,
-    .printsEnqueue = false,
-    .startPrint = nullptr,
-    .appliesInputGain = false,
-    .logsUIDStatus = false,
-    .gainPreferenceKey = nullptr,
-};
 
 // How long past the capture's own length the device may take before it counts as stalled.
 constexpr auto kCaptureGrace = std::chrono::seconds(10);

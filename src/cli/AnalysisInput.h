@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/AudioTypes.h"
+#include "audio/StreamProfile.h"
 #include "cli/Commands.h"
 
 #include <cstddef>
@@ -11,7 +12,7 @@
 // The input of the analysis commands (spectrum, waterfall): a WAV file or a live input device,
 // handed to an engine's input callback in buffers of 11025 frames, as the input stream does.
 
-inline constexpr std::uint32_t kAnalysisFramesPerBuffer = 11025;
+inline constexpr std::uint32_t kAnalysisFramesPerBuffer = kInputFramesPerBuffer;
 
 struct AnalysisSource {
     std::string wavPath;  // --in FILE.wav

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr double kSampleRate = 44100.0;
 constexpr std::int32_t kDefaultFftSize = 16384;
 constexpr WindowType kDefaultWindow = kWindowHann;
 
@@ -142,7 +141,7 @@ bool WriteCsv(std::FILE* out, const std::vector<double>& power, std::int32_t n)
 {
     std::fprintf(out, "bin,frequency_hz,power\n");
     for (std::int32_t k = 0; k < n; ++k)
-        std::fprintf(out, "%d,%.17g,%.17g\n", k, k * kSampleRate / n, power[std::size_t(k)]);
+        std::fprintf(out, "%d,%.17g,%.17g\n", k, k * kStreamSampleRate / n, power[std::size_t(k)]);
     return std::fflush(out) == 0 && !std::ferror(out);
 }
 
@@ -177,7 +176,7 @@ int WriteSpectrum(const std::string& outPath, const std::vector<double>& power, 
     }
     const std::int32_t strongest = StrongestLowerBin(power, n);
     std::fprintf(out == stdout ? stderr : stdout, "strongest bin %d at %.4f Hz\n", strongest,
-                 strongest * kSampleRate / n);
+                 strongest * kStreamSampleRate / n);
     return 0;
 }
 
