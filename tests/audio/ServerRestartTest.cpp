@@ -1,0 +1,150 @@
+#include <csignal>
+#include <fstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
+#include "AudioTestSupport.h"
+#include "ServerTestSupport.h"
+#include "audio/AudioDeviceCatalogue.h"
+#include "audio/AudioStatusCodes.h"
+#include "audio/AudioStream.h"
+#include "audio/LoopbackDevice.h"
+#include "audio/ManualRunLoop.h"
+#include "audio/SystemAudioServices.h"
+
+namespace {
+
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStdout;
+
+constexpr auto kPatience = std::chrono::seconds(20);
+
+// A sound server of this test's own, in a runtime folder of its own, so that killing it
+// leaves the server the other tests share alone.
+class PrivateServer {
+public:
+    PrivateServer()
+    {
+        char folder[] = "/tmp/sonarith-server-XXXXXX";
+        if (mkdtemp(folder))
+            folder_ = folder;
+    }
+    ~PrivateServer()
+    {
+        Kill();
+        if (!folder_.empty())
+            CommandOutput("rm -rf '" + folder_ + "'");
+    }
+
+    std::string Address() const { return "unix:" + folder_ + "/pulse/native"; }
+
+    bool Start()
+    {
+        CommandOutput("env -u PULSE_SERVER XDG_RUNTIME_DIR='" + folder_ +
+                      "' pulseaudio --daemonize=yes --exit-idle-time=-1 --disallow-exit -n"
+                      " --use-pid-file=yes --log-target=file:'" + folder_ + "/pulse.log'"
+                      " --load=module-native-protocol-unix"
+                      " --load='module-null-sink sink_name=private'");
+        for (int i = 0; i < 100; ++i) {
+            if (CommandOutput("pactl -s " + Address() + " info").find("Server Name") != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    // Ends the server at once, as a crash would.
+    void Kill()
+    {
+        std::ifstream pidFile(folder_ + "/pulse/pid");
+        pid_t pid = 0;
+        if (!(pidFile >> pid) || pid <= 0)
+            return;
+        ::kill(pid, SIGKILL);
+        for (int i = 0; i < 100 && ::kill(pid, 0) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::remove((folder_ + "/pulse/pid").c_str());
+    }
+
+private:
+    std::string folder_;
+};
+
+int PopupItemOf(const AudioDeviceCatalogue& catalogue, AudioSide side, const std::string& uid)
+{
+    const bool output = side == AudioSide::Output;
+    const int count = output ? catalogue.outputCount : catalogue.inputCount;
+    for (int k = 0; k < count; ++k) {
+        if (catalogue.uid[(output ? catalogue.outputIndex : catalogue.inputIndex)[k]] == uid)
+            return k;
+    }
+    return -1;
+}
+
+TEST(ServerRestart, StreamsReportTheLossTheLoopbackPlaysOnAndAStartAfterTheReturnWorks)
+{
+    PrivateServer server;
+    ASSERT_TRUE(server.Start()) << "could not start a private sound server";
+    CapturedLog log;
+    SystemAudioServices services(AudioMode::Auto, server.Address());
+    AudioDeviceCatalogue outputs, inputs;
+    GetSoundDevices(services, kGeneratorStream, outputs);
+    GetSoundDevices(services, kScopeStream, inputs);
+    TestPopup toSink, fromMonitor, fromLoopback;
+    toSink.selected = PopupItemOf(outputs, AudioSide::Output, "private");
+    fromMonitor.selected = PopupItemOf(inputs, AudioSide::Input, "private.monitor");
+    fromLoopback.selected = PopupItemOf(inputs, AudioSide::Input, LoopbackDevice::kUID);
+    ASSERT_GE(toSink.selected, 0);
+    ASSERT_GE(fromMonitor.selected, 0);
+
+    ManualRunLoop runLoop;
+    ToneSource tone;
+    Capture monitor, loopback;
+    AudioStream output(kGeneratorStream, services, runLoop, outputs, toSink, ToneSource::Render, &tone);
+    AudioStream serverInput(kWaterfallStream, services, runLoop, inputs, fromMonitor, Capture::Receive, &monitor);
+    AudioStream loopbackInput(kScopeStream, services, runLoop, inputs, fromLoopback, Capture::Receive, &loopback);
+    CaptureStdout();
+    output.startSound();
+    serverInput.startSound();
+    loopbackInput.startSound();
+    ASSERT_TRUE(runLoop.RunUntil([&] { return monitor.buffers >= 1 && loopback.buffers >= 1; }, kPatience));
+
+    server.Kill();
+    EXPECT_TRUE(runLoop.RunUntil(
+        [&] {
+            return log.Contains("Audio output stream on private stopped: the sound server went away (status " +
+                                std::to_string(kAudioServerNotRunning) + ")") &&
+                   log.ContainsPart("Audio input stream on private.monitor stopped: the sound server went away");
+        },
+        kPatience));
+    const int loopbackBefore = loopback.buffers;
+    EXPECT_TRUE(runLoop.RunUntil([&] { return loopback.buffers >= loopbackBefore + 2; }, kPatience));
+
+    // Stopping the lost streams returns and says so; starting again fails while there is no server.
+    output.stopSound();
+    serverInput.stopSound();
+    EXPECT_TRUE(log.Contains("AudioQueueStop err " + std::to_string(kAudioServerNotRunning)));
+    output.startSound();
+    EXPECT_NE(GetCapturedStdout().find("AudioQueueStart err 0\n"), std::string::npos)
+        << "with the server gone the output falls back on the loopback";
+
+    // Once the server is back, choosing the device again brings the streams back on it.
+    ASSERT_TRUE(server.Start());
+    CaptureStdout();
+    output.stopSound();
+    output.startSound();
+    serverInput.startSound();
+    const std::string printed = GetCapturedStdout();
+    EXPECT_NE(printed.find("AudioQueueStart err 0\n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("zWaterfallQueueIn err 0\n"), std::string::npos) << printed;
+    std::string uid;
+    output.queue()->GetCurrentDevice(uid);
+    EXPECT_EQ(uid, "private");
+    const int monitorBefore = monitor.buffers;
+    EXPECT_TRUE(runLoop.RunUntil([&] { return monitor.buffers >= monitorBefore + 2; }, kPatience));
+    EXPECT_TRUE(log.Contains("Connected to the sound server again"));
+}
+
+} // namespace
