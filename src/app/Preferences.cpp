@@ -125,11 +125,6 @@ void Preferences::setString(const QString& key, const QString& value)
     settings_.setValue(key, value);
 }
 
-bool Preferences::contains(const QString& key) const
-{
-    return settings_.contains(key);
-}
-
 bool Preferences::synchronize()
 {
     QDir().mkpath(QFileInfo(settings_.fileName()).absolutePath());

@@ -31,8 +31,6 @@ public:
     void setInteger(const QString& key, long long value);
     void setString(const QString& key, const QString& value);
 
-    bool contains(const QString& key) const;
-
     // Writes the store to its file; false (with the reason in the log) when it cannot.
     bool synchronize();
 

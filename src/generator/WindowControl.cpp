@@ -145,8 +145,11 @@ void WindowControl::LoadChannels()
         entry.genType = preferences_.integerForKey(ChannelKey("GenType", channel));
         entry.enabled = preferences_.integerForKey(ChannelKey("Enabled", channel));
     }
-    if (LoadStoredChannels(generator_, stored))
-        WriteFirstRunDefaults(preferences_);
+    if (LoadStoredChannels(generator_, stored) && !WriteFirstRunDefaults(preferences_))
+        dialogs_.showError(this, tr("Settings Will Not Be Kept"),
+                           tr("Sonarith cannot write its preferences to “%1”; what you set in this session "
+                              "will be lost when it quits.")
+                               .arg(preferences_.path()));
 }
 
 void WindowControl::BuildControls()
@@ -175,7 +178,8 @@ void WindowControl::BuildRow(int channel)
     ChannelRows& rows = generator_.rows;
     const int y = RowY(channel);
 
-    // Each control is connected before its value is set, so the rows hold what it shows.
+    // From here on every change of a control reaches its row; the row also gets the value the
+    // control starts with.
     auto* enabled = new QCheckBox(view);
     enabled->setGeometry(EnabledFrame(y));
     SetTag(*enabled, kEnabledTag + channel);
@@ -216,8 +220,8 @@ void WindowControl::BuildRow(int channel)
     phase->setText(RowText(bank.phase[channel].load()));
     phaseFields[channel] = phase;
 
-    const auto makeLevel = [this](QRect sliderFrame, QRect textFrame, int tag, double level,
-                                     QSlider*& slider, QLabel*& text) {
+    const auto makeLevel = [this](QRect sliderFrame, QRect textFrame, int tag, double level, QSlider*& slider,
+                                  QLabel*& text) {
         slider = new QSlider(view);
         MakeLevelSlider(*slider);
         slider->setGeometry(sliderFrame);

@@ -6,6 +6,7 @@
 #include "recorder/Recorder.h"
 
 #include <QAction>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
@@ -216,6 +217,22 @@ TEST(ShellTest, TerminationSignalQuitsTheWayQuitDoes)
     EXPECT_TRUE(program.readAll().contains("applicationWillTerminate"));
     EXPECT_EQ(QSettings(store, QSettings::IniFormat).value(QStringLiteral("Freq12")).toString(),
               QStringLiteral("2200"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ShellTest, AStoreThatCannotBeWrittenIsReportedAtTheFirstRun)
+{
+    AppFixture fixture;
+    QFile blocker(fixture.folder.filePath(QStringLiteral("blocked")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the store's folder should be
+    blocker.close();
+    Application app({fixture.folder.filePath(QStringLiteral("blocked/sonarith.conf"))}, fixture.dialogs,
+                    std::make_unique<FakeAudioServices>());
+    ASSERT_EQ(fixture.dialogs.errors.size(), 1);
+    EXPECT_TRUE(fixture.dialogs.errors[0].contains(QStringLiteral("blocked/sonarith.conf")));
 }
 
 } // namespace
