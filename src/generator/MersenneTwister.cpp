@@ -21,7 +21,17 @@ void Seed(MersenneTwister& twister, std::uint32_t seed)
 std::uint32_t Twist(std::uint32_t word, std::uint32_t next, std::uint32_t far)
 {
     const std::uint32_t y = (word & kUpperMask) | (next & kLowerMask);
-    return far ^ (y >> 1) ^ ((y & 1u) != 0 ? kMatrixA : 0u);
+    // The matrix is applied when the low bit is set: all-ones mask, else none.
+    return far ^ (y >> 1) ^ ((0u - (y & 1u)) & kMatrixA);
+}
+
+std::uint32_t Temper(std::uint32_t y)
+{
+    y ^= y >> 11;
+    y ^= (y << 7) & 0x9d2c5680u;
+    y ^= (y << 15) & 0xefc60000u;
+    y ^= y >> 18;
+    return y;
 }
 
 } // namespace
@@ -37,5 +47,7 @@ void RefillTwister(MersenneTwister& twister)
     for (; k < kTwisterWords - 1; ++k)
         mt[k] = Twist(mt[k], mt[k + 1], mt[k + kMiddleWord - kTwisterWords]);
     mt[k] = Twist(mt[k], mt[0], mt[kMiddleWord - 1]);
+    for (int word = 0; word < kTwisterWords; ++word)
+        twister.outputs[word] = Temper(mt[word]);
     twister.index = 0;
 }

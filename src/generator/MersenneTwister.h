@@ -11,22 +11,20 @@ inline constexpr int kTwisterWords = 624;
 
 struct MersenneTwister {
     std::array<std::uint32_t, kTwisterWords> state{};
-    // Next word to temper; kTwisterWords + 1 means not seeded yet.
+    // The state's words tempered, the outputs in order; tempered together after each twist
+    // because one loop over all of them is much faster than one word at a time.
+    std::array<std::uint32_t, kTwisterWords> outputs{};
+    // Next output; kTwisterWords + 1 means not seeded yet.
     int index = kTwisterWords + 1;
 };
 
-// Seeds the generator when it has never been, and generates the next 624 words.
+// Seeds the generator when it has never been, generates the next 624 words and tempers them.
 void RefillTwister(MersenneTwister& twister);
 
 // The next 32-bit output.
 inline std::uint32_t NextRandom(MersenneTwister& twister)
 {
-    if (twister.index >= kTwisterWords)
+    if (twister.index >= kTwisterWords) [[unlikely]]
         RefillTwister(twister);
-    std::uint32_t y = twister.state[static_cast<std::size_t>(twister.index++)];
-    y ^= y >> 11;
-    y ^= (y << 7) & 0x9d2c5680u;
-    y ^= (y << 15) & 0xefc60000u;
-    y ^= y >> 18;
-    return y;
+    return twister.outputs[static_cast<std::size_t>(twister.index++)];
 }

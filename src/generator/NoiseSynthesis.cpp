@@ -27,9 +27,9 @@ void AddWhite(std::int16_t* samples, int sampleCount, double left, double right,
               MersenneTwister& twister)
 {
     for (int i = 0; i < sampleCount; i += 2) {
-        AccumulateSample(samples[i], static_cast<double>(NextRandom(twister) % kWhiteBits) * left);
-        AccumulateSample(samples[i + 1],
-                         static_cast<double>(NextRandom(twister) % kWhiteBits) * right);
+        const double drawnLeft = static_cast<double>(NextRandom(twister) % kWhiteBits);
+        const double drawnRight = static_cast<double>(NextRandom(twister) % kWhiteBits);
+        AccumulateFrame(samples + i, drawnLeft * left, drawnRight * right);
     }
 }
 

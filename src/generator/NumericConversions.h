@@ -11,16 +11,16 @@
 template <std::signed_integral Int>
 constexpr Int TruncateToInt(double value)
 {
-    // -2^(bits-1) and 2^(bits-1) are exact in a double, for every width up to 64 bits.
-    constexpr double kLowest = static_cast<double>(std::numeric_limits<Int>::min());
-    constexpr double kBeyondHighest = -kLowest;
+    // 2^(bits-1) is exact in a double for every width up to 64 bits; below it in magnitude
+    // the language's conversion is defined. This test comes first because the mix runs it
+    // for every sample.
+    constexpr double kBeyondRange = -static_cast<double>(std::numeric_limits<Int>::min());
+    if (value < kBeyondRange && value > -kBeyondRange) [[likely]]
+        return static_cast<Int>(value);
     if (value != value)
         return 0;
-    if (value >= kBeyondHighest)
-        return std::numeric_limits<Int>::max();
-    if (value <= kLowest)
-        return std::numeric_limits<Int>::min();
-    return static_cast<Int>(value);
+    // -2^(bits-1) itself is the lowest value, whose truncation is exactly the minimum.
+    return value < 0.0 ? std::numeric_limits<Int>::min() : std::numeric_limits<Int>::max();
 }
 
 // Clamps a value read from a field, a preference or a file into [low, high]. Like text

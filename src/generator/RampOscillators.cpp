@@ -23,8 +23,7 @@ void AddSawtooth(std::int16_t* samples, int sampleCount, double& phaseAcc, doubl
         if (a >= kFullScale)
             a = a - kSawtoothPeriod;
         // Subtracted: a falling ramp in the mix.
-        AccumulateSample(samples[i], -(a * left));
-        AccumulateSample(samples[i + 1], -(a * right));
+        AccumulateFrame(samples + i, -(a * left), -(a * right));
     }
     phaseAcc = a - offset;
 }
@@ -52,8 +51,7 @@ void AddTriangle(std::int16_t* samples, int sampleCount, double& phaseAcc,
                 rising = 1;
             }
         }
-        AccumulateSample(samples[i], a * left);
-        AccumulateSample(samples[i + 1], a * right);
+        AccumulateFrame(samples + i, a * left, a * right);
     }
     phaseAcc = a - offset;
     triangleRising = rising;

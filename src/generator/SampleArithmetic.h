@@ -1,6 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "generator/NumericConversions.h"
 
@@ -14,6 +19,34 @@ inline void AccumulateSample(std::int16_t& sample, double contribution)
 {
     sample = static_cast<std::int16_t>(
         TruncateToInt<std::int32_t>(static_cast<double>(sample) + contribution));
+}
+
+// The same rule for one stereo frame, left and right at once. On x86-64 both sums are added
+// and truncated in one vector; a lane the vector conversion cannot convert (NaN, beyond the
+// 32-bit range, or exactly -2^31) sends the frame through AccumulateSample, so the result is
+// identical to two calls of it.
+inline void AccumulateFrame(std::int16_t* frame, double left, double right)
+{
+#if defined(__SSE2__)
+    std::int32_t pair;
+    std::memcpy(&pair, frame, sizeof pair);
+    const __m128i words = _mm_cvtsi32_si128(pair);
+    const __m128i olds = _mm_srai_epi32(_mm_unpacklo_epi16(words, words), 16);
+    const __m128d sums = _mm_add_pd(_mm_cvtepi32_pd(olds), _mm_set_pd(right, left));
+    const __m128i truncated = _mm_cvttpd_epi32(sums);
+    const __m128i unconverted = _mm_cmpeq_epi32(truncated, _mm_set1_epi32(INT32_MIN));
+    if ((_mm_movemask_epi8(unconverted) & 0xff) != 0) [[unlikely]] {
+        AccumulateSample(frame[0], left);
+        AccumulateSample(frame[1], right);
+        return;
+    }
+    // The low 16 bits of each 32-bit sum, left then right.
+    pair = _mm_cvtsi128_si32(_mm_shufflelo_epi16(truncated, _MM_SHUFFLE(3, 2, 2, 0)));
+    std::memcpy(frame, &pair, sizeof pair);
+#else
+    AccumulateSample(frame[0], left);
+    AccumulateSample(frame[1], right);
+#endif
 }
 
 // Integer addition for contributions already converted (pink noise), low 16 bits kept.

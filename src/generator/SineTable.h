@@ -24,7 +24,9 @@ void BuildSineTable(SineTable& table);
 // the render cycle's clamp) is first taken back by whole periods, never read outside.
 inline double SineAt(const SineTable& table, double position)
 {
-    if (!(position >= 0.0 && position < kTablePeriod))
-        position = WrapPeriod(position, kTablePeriod);
-    return table[static_cast<std::size_t>(TruncateToInt<std::int32_t>(position))];
+    auto index = static_cast<std::uint32_t>(TruncateToInt<std::int32_t>(position));
+    if (index >= static_cast<std::uint32_t>(kSineTableSize)) [[unlikely]]
+        index = static_cast<std::uint32_t>(
+            TruncateToInt<std::int32_t>(WrapPeriod(position, kTablePeriod)));
+    return table[index];
 }

@@ -91,8 +91,7 @@ void AddSweep(std::int16_t* samples, int sampleCount, SweepState& state, SweepSe
         if (pass.voicing) {
             a = WrapPeriod(a + (freq * kTablePeriod) / kSampleRate, kTablePeriod);
             const double v = SineAt(table, a);
-            AccumulateSample(samples[i], left * v);
-            AccumulateSample(samples[i + 1], v * right);
+            AccumulateFrame(samples + i, left * v, v * right);
             if (logarithmic)
                 step = freq > kLowLogFrequency ? ((freq * kLogFactor) * rate) / kSampleRate
                                                : lowLogStep;

@@ -8,8 +8,8 @@ namespace {
 
 constexpr double kDegreesPerPeriod = 360.0;
 
-// Runs the shared accumulator over the buffer and calls frame(left, right, a, wrapped) for
-// every frame, wrapped telling whether the accumulator passed the end of the period on it.
+// Runs the shared accumulator over the buffer and calls frame(samples, a, wrapped) for every
+// frame, wrapped telling whether the accumulator passed the end of the period on it.
 template <typename Frame>
 void RunTableOscillator(std::int16_t* samples, int sampleCount, double& phaseAcc, double freq,
                         double phase, Frame frame)
@@ -23,7 +23,7 @@ void RunTableOscillator(std::int16_t* samples, int sampleCount, double& phaseAcc
             const bool wrapped = a >= kTablePeriod;
             if (wrapped)
                 a = a - kTablePeriod;
-            frame(samples[i], samples[i + 1], a, wrapped);
+            frame(samples + i, a, wrapped);
         }
     }
     phaseAcc = WrapPeriod(a - offset, kTablePeriod);
@@ -35,10 +35,9 @@ void AddSine(std::int16_t* samples, int sampleCount, double& phaseAcc, double fr
              double right, double phase, const SineTable& table)
 {
     RunTableOscillator(samples, sampleCount, phaseAcc, freq, phase,
-                       [&](std::int16_t& l, std::int16_t& r, double a, bool) {
+                       [&](std::int16_t* frame, double a, bool) {
                            const double v = SineAt(table, a);
-                           AccumulateSample(l, v * left);
-                           AccumulateSample(r, v * right);
+                           AccumulateFrame(frame, v * left, v * right);
                        });
 }
 
@@ -50,10 +49,10 @@ void AddSquare(std::int16_t* samples, int sampleCount, double& phaseAcc, double 
     const double lowLeft = -kFullScale * left;
     const double lowRight = -kFullScale * right;
     RunTableOscillator(samples, sampleCount, phaseAcc, freq, phase,
-                       [&](std::int16_t& l, std::int16_t& r, double a, bool) {
+                       [&](std::int16_t* frame, double a, bool) {
                            const bool high = SineAt(table, a) > 0.0;
-                           AccumulateSample(l, high ? highLeft : lowLeft);
-                           AccumulateSample(r, high ? highRight : lowRight);
+                           AccumulateFrame(frame, high ? highLeft : lowLeft,
+                                           high ? highRight : lowRight);
                        });
 }
 
@@ -65,8 +64,8 @@ void AddPulse(std::int16_t* samples, int sampleCount, double& phaseAcc, double f
     const double lowLeft = -kFullScale * left;
     const double lowRight = -kFullScale * right;
     RunTableOscillator(samples, sampleCount, phaseAcc, freq, phase,
-                       [&](std::int16_t& l, std::int16_t& r, double, bool wrapped) {
-                           AccumulateSample(l, wrapped ? lowLeft : highLeft);
-                           AccumulateSample(r, wrapped ? lowRight : highRight);
+                       [&](std::int16_t* frame, double, bool wrapped) {
+                           AccumulateFrame(frame, wrapped ? lowLeft : highLeft,
+                                           wrapped ? lowRight : highRight);
                        });
 }

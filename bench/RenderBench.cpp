@@ -1,0 +1,108 @@
+// One render cycle of 5000 frames with all thirteen channels on (each periodic waveform
+// twice, white twice, pink once) and the sweep running. Real time is 113 ms per buffer; the
+// target is 500 times faster, at most 226 µs per buffer on one core.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "audio/AudioTypes.h"
+#include "generator/Generator.h"
+#include "generator/RenderCycle.h"
+
+namespace {
+
+constexpr std::uint32_t kFrames = 5000;
+
+struct DiscardingQueue : AudioQueue {
+    AudioStatus Enqueue(AudioQueueBuffer&) override { return 0; }
+};
+
+void SetUpSweep(Generator& generator)
+{
+    SweepSettings& sweep = generator.sweepSettings;
+    sweep.sweepStart = 20.0;
+    sweep.sweepEnd = 20000.0;
+    sweep.sweepRate = 90000.0;
+    sweep.sweepAmplitudeLeft = 1.0;
+    sweep.sweepAmplitudeRight = 1.0;
+    sweep.sweepEnabled = 1;
+    sweep.sweepLeftEnabled = 1;
+    sweep.sweepRightEnabled = 1;
+}
+
+void SetUpFullMix(Generator& generator)
+{
+    const WaveformType waveforms[kChannelCount] = {
+        kWaveformSine,     kWaveformSquare,   kWaveformSawtooth, kWaveformTriangle,
+        kWaveformPulse,    kWaveformSine,     kWaveformSquare,   kWaveformSawtooth,
+        kWaveformTriangle, kWaveformPulse,    kWaveformWhite,    kWaveformWhite,
+        kWaveformPink};
+    for (int i = 0; i < kChannelCount; ++i) {
+        generator.rows.typeIndex[i] = waveforms[i];
+        generator.rows.freqValue[i] = 1000.0 + 100.0 * i;
+        generator.rows.phaseValue[i] = 10.0 * i;
+        generator.rows.enabledState[i] = 1;
+        generator.bank.volL[i] = 1.0;
+        generator.bank.volR[i] = 1.0;
+    }
+    SetUpSweep(generator);
+}
+
+// Renders buffers of the generator as set up, one per iteration.
+void RenderLoop(benchmark::State& state, Generator& generator)
+{
+    std::vector<std::int16_t> samples(2 * kFrames);
+    AudioQueueBuffer buffer{reinterpret_cast<std::byte*>(samples.data()),
+                            static_cast<std::uint32_t>(samples.size() * sizeof(std::int16_t)), 0};
+    StreamRecord record;
+    record.mSampleRate = 44100.0;
+    record.mBytesPerFrame = 4;
+    record.mChannelsPerFrame = 2;
+    record.mBitsPerChannel = 16;
+    record.frameCount = kFrames;
+    DiscardingQueue queue;
+    for (auto _ : state) {
+        RenderOutputBuffer(&generator, record, queue, buffer);
+        benchmark::DoNotOptimize(samples.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(kFrames), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_RenderCycle(benchmark::State& state)
+{
+    auto generator = std::make_unique<Generator>();
+    SetUpFullMix(*generator);
+    RenderLoop(state, *generator);
+}
+
+// One channel of the waveform given as the argument, to see what each voice costs.
+void BM_OneChannel(benchmark::State& state)
+{
+    auto generator = std::make_unique<Generator>();
+    generator->rows.typeIndex[0] = static_cast<WaveformType>(state.range(0));
+    generator->rows.freqValue[0] = 1000.0;
+    generator->rows.enabledState[0] = 1;
+    generator->bank.volL[0] = 1.0;
+    generator->bank.volR[0] = 1.0;
+    state.SetLabel(kWaveformTitles[state.range(0)]);
+    RenderLoop(state, *generator);
+}
+
+void BM_SweepAlone(benchmark::State& state)
+{
+    auto generator = std::make_unique<Generator>();
+    SetUpSweep(*generator);
+    RenderLoop(state, *generator);
+}
+
+} // namespace
+
+BENCHMARK(BM_RenderCycle)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SweepAlone)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OneChannel)->DenseRange(kWaveformSine, kWaveformOff)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
