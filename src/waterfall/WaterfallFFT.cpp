@@ -46,8 +46,11 @@ void WaterfallFFT::Transform(float* values, std::int32_t log2N)
         Log("BufferMemory malloc: %g", double(n));
     }
     if (!plan_) {
-        const std::lock_guard guard(PlannerLock());
-        plan_ = fftwf_plan_dft_r2c_1d(n, input_, output_, FFTW_ESTIMATE);
+        {
+            // Estimated, not measured: planning takes no trial transforms on the input thread.
+            const std::lock_guard guard(PlannerLock());
+            plan_ = fftwf_plan_dft_r2c_1d(n, input_, output_, FFTW_ESTIMATE);
+        }
         Log("vDSP_create_fftsetup  %d", log2N);
     }
 

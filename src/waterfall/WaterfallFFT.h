@@ -12,7 +12,8 @@
 //   values[2m], values[2m + 1]  = re, im of 2 X[m]   for 1 <= m < N/2
 //
 // The buffer and the plan are made by the first transform after construction or Release()
-// and kept until the next Release(), so a run of blocks at one size plans once. FFTW's
+// and kept until the next Release() (or a transform of another size), so a run of blocks at
+// one size plans once. FFTW's
 // planner is not thread-safe: every plan is made and destroyed under one lock shared by all
 // instances. Transforms themselves take no lock.
 class WaterfallFFT {

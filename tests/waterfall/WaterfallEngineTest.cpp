@@ -72,6 +72,10 @@ TEST(WaterfallEngine, SpeedupTenConsumes8190AndPaintsTenColumnsOldestFirst)
     fixture.Feed(1000, 0);
     EXPECT_EQ(fixture.Lines(), 10u);
     EXPECT_EQ(fixture.Waiting(), 11025 - 8190);
+    // 819 new samples per step after 7372 kept ones: the last pair is never written.
+    const std::vector<float>& history = fixture.waterfall->engine.history;
+    EXPECT_EQ(history[2 * 8190], 1000.0f);
+    EXPECT_EQ(history[2 * 8191], 0.0f);
 
     std::vector<std::uint8_t> rgba = CopyOf(fixture.image);
     const int bottom = WaterfallImage::kHeight - 1;
