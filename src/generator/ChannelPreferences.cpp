@@ -33,12 +33,11 @@ bool LoadStoredChannels(Generator& generator, const StoredChannelList& stored)
                             relaxed);
         bank.volL[i].store(ClampReading(channel.volL, kMinLevel, kMaxLevel), relaxed);
         bank.volR[i].store(ClampReading(channel.volR, kMinLevel, kMaxLevel), relaxed);
-        bank.genType[i].store(
-            static_cast<WaveformType>(std::clamp<std::int64_t>(channel.genType, kWaveformSine,
-                                                               kWaveformOff)),
-            relaxed);
-        bank.enabled[i].store(static_cast<std::int32_t>(std::clamp<std::int64_t>(channel.enabled, 0, 1)),
+        bank.genType[i].store(static_cast<WaveformType>(std::clamp<std::int64_t>(
+                                  channel.genType, kWaveformSine, kWaveformOff)),
                               relaxed);
+        bank.enabled[i].store(
+            static_cast<std::int32_t>(std::clamp<std::int64_t>(channel.enabled, 0, 1)), relaxed);
     }
     if (allBlank)
         ApplyFirstRunChannels(generator);

@@ -36,7 +36,8 @@ struct Generator {
     SweepSettings sweepSettings;
     SweepState sweepState;
     PendingRequests pending;
-    // The recorder's ring the render cycle taps, or none. Set before the stream starts.
+    // The recorder's ring the render cycle taps, or none. Stored with release by the main
+    // thread; the render cycle loads it with acquire at the end of every buffer.
     std::atomic<RecordRing*> recordRing{nullptr};
 };
 

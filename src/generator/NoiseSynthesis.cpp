@@ -56,8 +56,8 @@ void AddPink(std::int16_t* samples, int sampleCount, double left, double right,
         stage2 = x * kStage2Gain + stage2 * kStage2Feedback;
         stage3 = x * kStage3Gain + stage3 * kStage3Feedback;
         const double pink = (x * kDirectGain + ((stage2 + stage1) + stage3)) * kOutputGain;
-        AccumulateSample(samples[i], PinkContribution(pink, left));
-        AccumulateSample(samples[i + 1], PinkContribution(pink, right));
+        AccumulateIntegerSample(samples[i], PinkContribution(pink, left));
+        AccumulateIntegerSample(samples[i + 1], PinkContribution(pink, right));
     }
     filter.stage1 = stage1;
     filter.stage2 = stage2;

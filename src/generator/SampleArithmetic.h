@@ -50,7 +50,7 @@ inline void AccumulateFrame(std::int16_t* frame, double left, double right)
 }
 
 // Integer addition for contributions already converted (pink noise), low 16 bits kept.
-inline void AccumulateSample(std::int16_t& sample, std::int64_t contribution)
+inline void AccumulateIntegerSample(std::int16_t& sample, std::int64_t contribution)
 {
     sample = static_cast<std::int16_t>(sample + contribution);
 }

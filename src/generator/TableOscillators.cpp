@@ -29,6 +29,19 @@ void RunTableOscillator(std::int16_t* samples, int sampleCount, double& phaseAcc
     phaseAcc = WrapPeriod(a - offset, kTablePeriod);
 }
 
+// Plus and minus full scale at the channel's levels, for the two-valued waveforms.
+struct FullScaleLevels {
+    double highLeft;
+    double highRight;
+    double lowLeft;
+    double lowRight;
+};
+
+FullScaleLevels AtFullScale(double left, double right)
+{
+    return {kFullScale * left, kFullScale * right, -kFullScale * left, -kFullScale * right};
+}
+
 } // namespace
 
 void AddSine(std::int16_t* samples, int sampleCount, double& phaseAcc, double freq, double left,
@@ -44,28 +57,24 @@ void AddSine(std::int16_t* samples, int sampleCount, double& phaseAcc, double fr
 void AddSquare(std::int16_t* samples, int sampleCount, double& phaseAcc, double freq,
                double left, double right, double phase, const SineTable& table)
 {
-    const double highLeft = kFullScale * left;
-    const double highRight = kFullScale * right;
-    const double lowLeft = -kFullScale * left;
-    const double lowRight = -kFullScale * right;
+    const FullScaleLevels levels = AtFullScale(left, right);
     RunTableOscillator(samples, sampleCount, phaseAcc, freq, phase,
                        [&](std::int16_t* frame, double a, bool) {
+                           // Entries 0 and 5000 (zero or a hair below) count as low.
                            const bool high = SineAt(table, a) > 0.0;
-                           AccumulateFrame(frame, high ? highLeft : lowLeft,
-                                           high ? highRight : lowRight);
+                           AccumulateFrame(frame, high ? levels.highLeft : levels.lowLeft,
+                                           high ? levels.highRight : levels.lowRight);
                        });
 }
 
 void AddPulse(std::int16_t* samples, int sampleCount, double& phaseAcc, double freq, double left,
               double right, double phase)
 {
-    const double highLeft = kFullScale * left;
-    const double highRight = kFullScale * right;
-    const double lowLeft = -kFullScale * left;
-    const double lowRight = -kFullScale * right;
+    const FullScaleLevels levels = AtFullScale(left, right);
     RunTableOscillator(samples, sampleCount, phaseAcc, freq, phase,
                        [&](std::int16_t* frame, double, bool wrapped) {
-                           AccumulateFrame(frame, wrapped ? lowLeft : highLeft,
-                                           wrapped ? lowRight : highRight);
+                           // One low frame per period, where the accumulator wraps.
+                           AccumulateFrame(frame, wrapped ? levels.lowLeft : levels.highLeft,
+                                           wrapped ? levels.lowRight : levels.highRight);
                        });
 }

@@ -137,6 +137,21 @@ TEST(PeriodicSynthesis, TableOscillatorsBringAStoredAccumulatorIntoRangeByWholeP
     }
 }
 
+TEST(PeriodicSynthesis, FrequenciesBeyondTheRenderCyclesClampNeverReadOutsideTheTable)
+{
+    // The render cycle clamps to 0.1 … 22000 Hz; a direct caller may pass anything.
+    for (double freq : {60000.0, -500.0, 1e12}) {
+        std::vector<std::int16_t> samples(2 * 1000, 0);
+        double acc = 0.0;
+        AddSine(samples.data(), static_cast<int>(samples.size()), acc, freq, 1.0, 1.0, 0.0,
+                Table());
+        AddSquare(samples.data(), static_cast<int>(samples.size()), acc, freq, 1.0, 1.0, 0.0,
+                  Table());
+        EXPECT_GE(acc, 0.0) << freq;
+        EXPECT_LT(acc, 10000.0) << freq;
+    }
+}
+
 TEST(PeriodicSynthesis, EmptyBufferStillStoresTheAccumulator)
 {
     double tableAcc = -3.0;

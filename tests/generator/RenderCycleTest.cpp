@@ -88,6 +88,14 @@ INSTANTIATE_TEST_SUITE_P(
                     SetChannel(g, 0, kWaveformSquare, 1000.0, 32768.5 / 32767.0);
                 },
                 {-32768, -32768}},
+        // Levels from a settings file are not validated: a sum beyond the 32-bit range
+        // saturates (2^31 - 1 keeps -1 as its low 16 bits, negated 1), NaN adds as 0.
+        MixCase{"HugeLevelSaturates",
+                [](Generator& g) { SetChannel(g, 0, kWaveformSine, 1000.0, 1e300); },
+                {1, 1, 1, 1}},
+        MixCase{"NotANumberLevel",
+                [](Generator& g) { SetChannel(g, 0, kWaveformSine, 1000.0, kNaN); },
+                {0, 0, 0, 0}},
         MixCase{"LevelsPerSide",
                 [](Generator& g) {
                     SetChannel(g, 0, kWaveformSquare, 1000.0, 1.0);
