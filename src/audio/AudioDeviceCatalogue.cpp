@@ -129,3 +129,22 @@ std::optional<int> SelectedCataloguePosition(const AudioDeviceCatalogue& catalog
         return std::nullopt;
     return position;
 }
+
+std::optional<int> FindPopupItem(const AudioDeviceCatalogue& catalogue, AudioSide side,
+                                 const std::string& wanted)
+{
+    const bool output = side == AudioSide::Output;
+    const int count = std::clamp(output ? catalogue.outputCount : catalogue.inputCount, 0,
+                                 AudioDeviceCatalogue::kMaxDevices);
+    const auto& index = output ? catalogue.outputIndex : catalogue.inputIndex;
+    for (const bool byName : {false, true}) {
+        for (int item = 0; item < count; ++item) {
+            const int position = index[item];
+            if (position < 0 || position >= AudioDeviceCatalogue::kMaxDevices)
+                continue;
+            if (byName ? catalogue.name[position] == wanted : catalogue.uid[position] == wanted)
+                return item;
+        }
+    }
+    return std::nullopt;
+}

@@ -45,3 +45,8 @@ void SetSoundDevices(const AudioDeviceCatalogue& catalogue, const StreamProfile&
 // nothing when the side lists no device.
 std::optional<int> SelectedCataloguePosition(const AudioDeviceCatalogue& catalogue,
                                              AudioSide side, int popupIndex);
+
+// The popup position of the device of this side whose unique identifier, or else whose name,
+// is wanted; nothing when no device of the side has it.
+std::optional<int> FindPopupItem(const AudioDeviceCatalogue& catalogue, AudioSide side,
+                                 const std::string& wanted);

@@ -41,6 +41,7 @@ void AudioStream::startSound()
         status = services_.NewInputQueue(record_, callback_, context_, callbackRunLoop, queue_);
         Print("AudioQueueNewInput err %d\n", int(status));
     }
+    startStatus_ = status;
 
     const std::optional<int> position =
         SelectedCataloguePosition(catalogue_, profile_.side, popup_.indexOfSelectedItem());
@@ -75,6 +76,8 @@ void AudioStream::startSound()
     }
 
     status = queue_ ? queue_->Start() : kAudioParameterError;
+    if (startStatus_ == 0)
+        startStatus_ = status;
     if (profile_.startPrint)
         Print(profile_.startPrint, int(status));
 

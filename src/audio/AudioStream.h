@@ -30,6 +30,8 @@ public:
     // The running queue, or none before the first start or after a failed creation.
     StreamQueue* queue() const { return queue_.get(); }
     const StreamRecord& record() const { return record_; }
+    // The status of the last start's queue creation, or else of the queue's start.
+    AudioStatus startStatus() const { return startStatus_; }
 
 private:
     const StreamProfile& profile_;
@@ -46,4 +48,5 @@ private:
     // Queues whose stop failed are kept, stopped, and not disposed of.
     std::vector<std::unique_ptr<StreamQueue>> undisposed_;
     RunLoop::TimerID bargraphTimer_ = 0;
+    AudioStatus startStatus_ = 0;
 };

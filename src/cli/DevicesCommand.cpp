@@ -1,9 +1,79 @@
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "audio/AudioDeviceCatalogue.h"
+#include "audio/ChooseAudioServices.h"
+#include "audio/StreamProfile.h"
 #include "cli/Commands.h"
 
-#include <cstdio>
+namespace {
 
-int RunDevicesCommand(const CommandArguments&)
+constexpr const char* kUsage =
+    "usage: sonarith-cli devices [--audio=MODE]\n"
+    "\n"
+    "Lists the audio devices as the generator window's catalogue holds them, one line each:\n"
+    "its position, identifier, name, unique identifier (what --device takes, as does the\n"
+    "name), and its input and output channels (0: none on that side).\n"
+    "\n"
+    "  --audio=MODE   where devices come from: auto (the sound server's, then the built-in\n"
+    "                 \"Sonarith Loopback\"; the default), server, or loopback. The\n"
+    "                 environment variable SONARITH_AUDIO gives the default.\n"
+    "  --help         show this text\n"
+    "\n"
+    "The catalogue's own trace goes to standard error.\n"
+    "Exit status: 0 listed, 2 bad usage.\n";
+
+void PrintTable(const std::vector<std::vector<std::string>>& rows)
 {
-    std::fprintf(stderr, "sonarith-cli: this command is not built yet\n");
-    return 1;
+    std::vector<std::size_t> widths(rows.front().size(), 0);
+    for (const auto& row : rows) {
+        for (std::size_t column = 0; column < row.size(); ++column)
+            widths[column] = std::max(widths[column], row[column].size());
+    }
+    for (const auto& row : rows) {
+        std::string line;
+        for (std::size_t column = 0; column < row.size(); ++column) {
+            std::string cell = row[column];
+            if (column + 1 < row.size())
+                cell.resize(widths[column] + 2, ' ');
+            line += cell;
+        }
+        std::printf("%s\n", line.c_str());
+    }
+}
+
+} // namespace
+
+int RunDevicesCommand(const CommandArguments& arguments)
+{
+    for (const std::string& argument : arguments) {
+        if (argument == "--help" || argument == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (!IsAudioOption(argument)) {
+            std::fprintf(stderr, "sonarith-cli devices: unknown option '%s'\n\n%s", argument.c_str(), kUsage);
+            return 2;
+        }
+    }
+    std::string error;
+    const std::unique_ptr<AudioServices> services = ChooseAudioServices(arguments, error);
+    if (!services) {
+        std::fprintf(stderr, "sonarith-cli devices: %s\n", error.c_str());
+        return 2;
+    }
+    AudioDeviceCatalogue catalogue;
+    GetSoundDevices(*services, kGeneratorStream, catalogue);
+
+    std::vector<std::vector<std::string>> rows{
+        {"position", "identifier", "name", "unique identifier", "inputs", "outputs"}};
+    for (int i = 0; i < catalogue.deviceCount; ++i) {
+        rows.push_back({std::to_string(i), std::to_string(catalogue.deviceID[i]), catalogue.name[i],
+                        catalogue.uid[i].value_or("(none)"), std::to_string(catalogue.inputChannels[i]),
+                        std::to_string(catalogue.outputChannels[i])});
+    }
+    PrintTable(rows);
+    return 0;
 }

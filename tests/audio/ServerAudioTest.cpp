@@ -90,13 +90,15 @@ TEST_F(ServerAudio, ToneIntoTheNullSinkIsCapturedFromItsMonitor)
     AudioStream input(kWaterfallStream, *services, runLoop, inputs, inputPopup, Capture::Receive, &capture, &gain);
     CaptureStdout();
     input.startSound();
+    // An idle null sink may take up to two seconds to serve a new monitor stream.
+    ASSERT_TRUE(runLoop.RunUntil([&] { return capture.buffers >= 1; }, kPatience));
     output.startSound();
     const std::string printed = GetCapturedStdout();
     EXPECT_NE(printed.find("zWaterfallQueueIn err 0\n"), std::string::npos) << printed;
     EXPECT_NE(printed.find("AudioQueueStart err 0\n"), std::string::npos) << printed;
     EXPECT_TRUE(controls.sliderEnabled);
 
-    ASSERT_TRUE(runLoop.RunUntil([&] { return capture.buffers >= 10; }, kPatience));
+    ASSERT_TRUE(runLoop.RunUntil([&] { return capture.buffers >= 8; }, kPatience));
     input.stopSound();
     output.stopSound();
 

@@ -40,7 +40,7 @@ public:
     {
         static int count = 0;
         name = "sonarith_test_" + std::to_string(getpid()) + "_" + std::to_string(++count);
-        description = "Sonarith-Test-" + std::to_string(count);
+        description = "Sonarith-Test-" + std::to_string(getpid()) + "-" + std::to_string(count);
         module = CommandOutput("pactl load-module module-null-sink sink_name=" + name +
                                " sink_properties=device.description=" + description);
         while (!module.empty() && (module.back() == '\n' || module.back() == ' '))

@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include "../audio/CliRun.h"
+#include "../audio/ServerTestSupport.h"
+
+namespace {
+
+TEST(DevicesCommand, ListsTheLoopbackAlone)
+{
+    const CliRun run = RunCli("devices --audio=loopback");
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.out, "position  identifier  name               unique identifier  inputs  outputs\n"
+                       "0         1280266064  Sonarith Loopback  sonarith-loopback  2       2\n");
+    EXPECT_NE(run.err.find("GetInputDevices"), std::string::npos); // the catalogue's trace
+}
+
+TEST(DevicesCommand, ListsTheServersDevicesBeforeTheLoopback)
+{
+    RequireSoundServer();
+    const CliRun run = RunCli("devices");
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    const std::size_t sink = run.out.find("  Test-Sink ");
+    const std::size_t monitor = run.out.find("  test.monitor ");
+    const std::size_t loopback = run.out.find("  Sonarith Loopback ");
+    ASSERT_NE(sink, std::string::npos) << run.out;
+    ASSERT_NE(monitor, std::string::npos) << run.out;
+    EXPECT_LT(monitor, loopback);
+    EXPECT_NE(run.out.find("Test-Sink             test               0       2\n"), std::string::npos) << run.out;
+}
+
+TEST(DevicesCommand, RefusesUnknownOptionsAndModes)
+{
+    struct Case {
+        const char* arguments;
+        const char* environment;
+        const char* message;
+    } cases[] = {
+        {"devices --audio=speakers", "", "--audio: unknown audio mode 'speakers'"},
+        {"devices", "SONARITH_AUDIO=bogus", "SONARITH_AUDIO: unknown audio mode 'bogus'"},
+        {"devices --all", "", "unknown option '--all'"},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = RunCli(c.arguments, c.environment);
+        EXPECT_EQ(run.exitStatus, 2) << c.arguments;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+    // The option wins over the environment.
+    EXPECT_EQ(RunCli("devices --audio=loopback", "SONARITH_AUDIO=bogus").exitStatus, 0);
+    EXPECT_EQ(RunCli("devices --help").exitStatus, 0);
+}
+
+} // namespace

@@ -1,0 +1,97 @@
+#include <cmath>
+#include <cstring>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "../audio/AudioTestSupport.h"
+#include "../audio/CliRun.h"
+#include "../audio/ServerTestSupport.h"
+#include "audio/AudioDeviceCatalogue.h"
+#include "audio/AudioStream.h"
+#include "audio/ManualRunLoop.h"
+#include "audio/SystemAudioServices.h"
+
+namespace {
+
+// A generator settings file with channel 0 alone on: a sine of the given frequency at full
+// level on both sides.
+std::string WriteOneSineSettings(double frequency)
+{
+    std::vector<char> image(4000, 0);
+    const double one = 1.0;
+    const std::int32_t on = 1;
+    std::memcpy(&image[0], &frequency, 8);   // frequencies
+    std::memcpy(&image[1600], &one, 8);      // left levels
+    std::memcpy(&image[2400], &one, 8);      // right levels
+    std::memcpy(&image[3600], &on, 4);       // on/off; waveform 0 is Sine
+    const std::string path = "/tmp/sonarith-play-test-" + std::to_string(getpid()) + ".settings";
+    std::ofstream(path, std::ios::binary).write(image.data(), std::streamsize(image.size()));
+    return path;
+}
+
+TEST(PlayCommand, UnknownDeviceNamesItselfAndTheDevicesThereAre)
+{
+    const CliRun run = RunCli("play --device 'No Such Device' --seconds 1 --audio=loopback");
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_NE(run.err.find("no output device has the identifier or name 'No Such Device'"), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("  sonarith-loopback  (Sonarith Loopback)\n"), std::string::npos) << run.err;
+}
+
+TEST(PlayCommand, RefusesBadOptions)
+{
+    for (const char* arguments : {"play --seconds -1", "play --seconds", "play --volume 3", "play --audio=bogus"}) {
+        const CliRun run = RunCli(arguments);
+        EXPECT_EQ(run.exitStatus, 2) << arguments;
+        EXPECT_NE(run.err.find("usage: sonarith-cli play"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(RunCli("play --help").exitStatus, 0);
+}
+
+// The generator's tone played into a null sink arrives on its monitor at that frequency and
+// level, after the stream's three silent buffers.
+TEST(PlayCommand, PlaysTheGeneratorIntoTheNullSink)
+{
+    RequireSoundServer();
+    TestSink sink;
+    ASSERT_TRUE(sink.Loaded()) << sink.module;
+    const std::string settings = WriteOneSineSettings(1000.0);
+
+    SystemAudioServices services(AudioMode::Server);
+    AudioDeviceCatalogue catalogue;
+    GetSoundDevices(services, kWaterfallStream, catalogue);
+    TestPopup popup;
+    popup.selected = FindPopupItem(catalogue, AudioSide::Input, sink.name + ".monitor").value_or(-1);
+    ASSERT_GE(popup.selected, 0);
+    ManualRunLoop runLoop;
+    Capture capture;
+    AudioStream monitor(kWaterfallStream, services, runLoop, catalogue, popup, Capture::Receive, &capture);
+    testing::internal::CaptureStdout();
+    monitor.startSound();
+    const std::string started = testing::internal::GetCapturedStdout();
+    ASSERT_NE(started.find("zWaterfallQueueIn err 0\n"), std::string::npos) << started;
+    // An idle null sink may take up to two seconds to serve a new monitor stream.
+    ASSERT_TRUE(runLoop.RunUntil([&] { return capture.buffers >= 1; }, std::chrono::seconds(10)));
+
+    const CliRun run = RunCli("play --settings '" + settings + "' --device " + sink.description + " --seconds 3");
+    runLoop.RunFor(std::chrono::milliseconds(500)); // the last buffers of the capture
+    monitor.stopSound();
+    std::remove(settings.c_str());
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_NE(run.out.find("AudioQueueNewOutput err 0\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("AudioQueueStart err 0\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("Device: " + sink.description + " id "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Stop Sound\nstopping AQ\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("sonarith-cli play: 3 s played, "), std::string::npos) << run.err;
+
+    // The sine table's full scale, alone in the mix.
+    const double amplitude = 32767.0;
+    const std::vector<std::int16_t> heard = capture.Samples();
+    const ToneMeasure measure = MeasureTone(heard, amplitude);
+    ASSERT_TRUE(measure.found) << heard.size() << " samples captured";
+    EXPECT_NEAR(measure.frequency, 1000.0, 1.0);
+    EXPECT_NEAR(measure.rms, amplitude / std::sqrt(2.0), 0.02 * amplitude);
+}
+
+} // namespace
