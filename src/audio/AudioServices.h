@@ -48,7 +48,9 @@ public:
 };
 
 // The audio services: the machine's devices and their properties, and queues on them.
-// Every operation returns 0 for success or one of the statuses of AudioStatusCodes.h.
+// Every operation returns 0 for success or one of the statuses of AudioStatusCodes.h. The
+// operations are made from one thread, the main thread; every queue is destroyed before the
+// services that made it.
 class AudioServices {
 public:
     virtual ~AudioServices() = default;
