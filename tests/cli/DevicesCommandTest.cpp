@@ -1,3 +1,5 @@
+#include <regex>
+
 #include <gtest/gtest.h>
 
 #include "../audio/CliRun.h"
@@ -25,7 +27,9 @@ TEST(DevicesCommand, ListsTheServersDevicesBeforeTheLoopback)
     ASSERT_NE(sink, std::string::npos) << run.out;
     ASSERT_NE(monitor, std::string::npos) << run.out;
     EXPECT_LT(monitor, loopback);
-    EXPECT_NE(run.out.find("Test-Sink             test               0       2\n"), std::string::npos) << run.out;
+    // Other tests may add sinks meanwhile, which widens the columns.
+    EXPECT_TRUE(std::regex_search(run.out, std::regex("\n[0-9]+ +[0-9]+ +Test-Sink +test +0 +2\n")))
+        << run.out;
 }
 
 TEST(DevicesCommand, RefusesUnknownOptionsAndModes)
