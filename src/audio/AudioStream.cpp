@@ -62,8 +62,8 @@ void AudioStream::startSound()
         Log("myStruct.frameCount %d", int(record_.frameCount));
         if (buffer) {
             buffer->audioDataByteSize = bufferBytes;
-            std::memset(buffer->audioData, 0,
-                        std::size_t(record_.frameCount) * record_.mChannelsPerFrame * sizeof(std::int16_t));
+            // frameCount × mChannelsPerFrame samples: the whole buffer.
+            std::memset(buffer->audioData, 0, bufferBytes);
         }
         status = queue_ && buffer ? queue_->Enqueue(*buffer) : kAudioParameterError;
         if (profile_.printsEnqueue)

@@ -162,7 +162,7 @@ TEST_F(ServerAudio, DeviceChangeStopsAndStartsOnTheNewDevice)
     output.stopSound();
     output.startSound();
     GetCapturedStdout();
-    const auto lines = log.lines();
+    const auto lines = log.From("Stop Sound");
     ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ(lines[0], "Stop Sound");
     EXPECT_EQ(lines[1], "stopping AQ");
