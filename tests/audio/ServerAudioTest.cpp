@@ -49,8 +49,9 @@ protected:
         GetSoundDevices(*services, kSpectrumStream, inputs);
         outputPopup.selected = PopupItemOf(outputs, AudioSide::Output, sink.name);
         inputPopup.selected = PopupItemOf(inputs, AudioSide::Input, sink.name + ".monitor");
-        ASSERT_GE(outputPopup.selected, 0);
-        ASSERT_GE(inputPopup.selected, 0);
+        // A catalogue holds 20 devices: too many sinks left on the server hide this one.
+        ASSERT_GE(outputPopup.selected, 0) << outputs.deviceCount << " devices listed";
+        ASSERT_GE(inputPopup.selected, 0) << inputs.deviceCount << " devices listed";
     }
 
     TestSink sink;
@@ -61,8 +62,14 @@ protected:
     TestGainControls controls;
 };
 
-TEST_F(ServerAudio, CatalogueListsSinksAndSourcesThenTheLoopback)
+// Every other test plays into a null sink of its own (see TestSink); this one only reads.
+TEST(ServerCatalogue, ListsSinksAndSourcesThenTheLoopback)
 {
+    RequireSoundServer();
+    SystemAudioServices services(AudioMode::Auto);
+    AudioDeviceCatalogue outputs, inputs;
+    GetSoundDevices(services, kGeneratorStream, outputs);
+    GetSoundDevices(services, kSpectrumStream, inputs);
     const int sinkAt = PositionOf(outputs, "test");
     const int monitorAt = PositionOf(outputs, "test.monitor");
     ASSERT_GE(sinkAt, 0);
