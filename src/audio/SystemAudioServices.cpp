@@ -101,8 +101,13 @@ AudioStatus SystemAudioServices::GetDeviceList(std::uint32_t& byteSize, AudioDev
 {
     if (!devices)
         return kAudioParameterError;
-    const std::vector<AudioDeviceID> list = ListDevices();
-    const std::size_t count = std::min<std::size_t>(list.size(), byteSize / kDeviceIDBytes);
+    std::vector<AudioDeviceID> list = ListDevices();
+    const std::size_t room = byteSize / kDeviceIDBytes;
+    // Server devices that appeared since the caller asked for the size are left out, not the
+    // loopback: it stays listed, last.
+    if (list.size() > room && loopback_ && room > 0)
+        list.erase(list.begin() + std::ptrdiff_t(room - 1), list.end() - 1);
+    const std::size_t count = std::min(list.size(), room);
     std::copy_n(list.begin(), count, devices);
     byteSize = std::uint32_t(count * kDeviceIDBytes);
     return kAudioNoError;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "AudioTestSupport.h"
 #include "ServerTestSupport.h"
 #include "audio/AudioDeviceCatalogue.h"
@@ -84,7 +86,23 @@ TEST(ServerCatalogue, ListsSinksAndSourcesThenTheLoopback)
     EXPECT_EQ(outputs.uid[last], LoopbackDevice::kUID);
     EXPECT_EQ(outputs.name[last], LoopbackDevice::kName);
     // Every window's catalogue gives a device the same identifier.
-    EXPECT_EQ(inputs.deviceID[monitorAt], outputs.deviceID[monitorAt]);
+    const int inputMonitorAt = PositionOf(inputs, "test.monitor");
+    ASSERT_GE(inputMonitorAt, 0);
+    EXPECT_EQ(inputs.deviceID[inputMonitorAt], outputs.deviceID[monitorAt]);
+}
+
+TEST(ServerCatalogue, DevicesThatAppearBetweenSizeAndListLeaveTheLoopbackListed)
+{
+    RequireSoundServer();
+    SystemAudioServices services(AudioMode::Auto);
+    std::uint32_t byteSize = 0;
+    ASSERT_EQ(services.GetDeviceListSize(byteSize), 0);
+    TestSink appeared;
+    ASSERT_TRUE(appeared.Loaded()) << appeared.module;
+    std::vector<AudioDeviceID> devices(byteSize / sizeof(AudioDeviceID));
+    ASSERT_EQ(services.GetDeviceList(byteSize, devices.data()), 0);
+    ASSERT_EQ(byteSize, devices.size() * sizeof(AudioDeviceID));
+    EXPECT_EQ(devices.back(), LoopbackDevice::kDeviceID);
 }
 
 TEST_F(ServerAudio, ToneIntoTheNullSinkIsCapturedFromItsMonitor)
