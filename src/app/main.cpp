@@ -11,9 +11,27 @@
 #include <QIcon>
 
 #include <cstdio>
+#include <string_view>
+
+namespace {
+
+// --help and --version only print: they should work without a display, over ssh too.
+bool OnlyPrints(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--help" || argument == "-h" || argument == "--version" || argument == "-v")
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
+    if (OnlyPrints(argc, argv))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sonarith"));
     QApplication::setApplicationVersion(QStringLiteral(SONARITH_VERSION));
