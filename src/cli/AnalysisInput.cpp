@@ -9,11 +9,19 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
+
+constexpr std::string_view kAnalysisSourceUsage =
+    "  --in FILE.wav         analyse a 44100 Hz, two-channel, 16-bit PCM WAV file\n"
+    "  --device UID|NAME     or capture an input device (unique identifier or name)...\n"
+    "  --seconds S           ...for S seconds (whole buffers of 11025 frames; at most 86400)\n"
+    "  --audio=MODE          where devices come from: auto (the sound server's and the built-in\n"
+    "                        \"Sonarith Loopback\"), server or loopback\n";
 
 // The input stream of the analysis commands: its callbacks run on the command's own thread,
 // without the windows' meter, gain and set-up lines. A file is fed in the same buffers.
@@ -96,23 +104,6 @@ void CaptureCallback(void* context, const StreamRecord& record, AudioQueue& queu
     feed.callback(feed.context, record, queue, buffer);
 }
 
-// The input device whose unique identifier, or else whose name, is `wanted`.
-std::optional<int> FindInputDevice(const AudioDeviceCatalogue& catalogue, const std::string& wanted)
-{
-    const int inputs = std::min(catalogue.inputCount, AudioDeviceCatalogue::kMaxDevices);
-    for (int i = 0; i < inputs; ++i) {
-        const int position = catalogue.inputIndex[std::size_t(i)];
-        if (catalogue.uid[std::size_t(position)] == wanted)
-            return position;
-    }
-    for (int i = 0; i < inputs; ++i) {
-        const int position = catalogue.inputIndex[std::size_t(i)];
-        if (catalogue.name[std::size_t(position)] == wanted)
-            return position;
-    }
-    return std::nullopt;
-}
-
 void ReportInputDevices(const AudioDeviceCatalogue& catalogue, const std::string& wanted)
 {
     std::fprintf(stderr, "sonarith-cli: no input device has the identifier or name '%s'; the input "
@@ -157,7 +148,9 @@ int FeedDevice(const AnalysisSource& source, AudioQueueCallback callback, void* 
     }
     AudioDeviceCatalogue catalogue;
     GetSoundDevices(*services, kCaptureProfile, catalogue);
-    const std::optional<int> position = FindInputDevice(catalogue, source.device);
+    const std::optional<int> item = FindPopupItem(catalogue, AudioSide::Input, source.device);
+    const std::optional<int> position =
+        item ? SelectedCataloguePosition(catalogue, AudioSide::Input, *item) : std::nullopt;
     if (!position) {
         ReportInputDevices(catalogue, source.device);
         return 1;
@@ -195,49 +188,33 @@ int FeedDevice(const AnalysisSource& source, AudioQueueCallback callback, void* 
     return 0;
 }
 
-bool ParseSeconds(const std::string& text, double& seconds)
-{
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || !(value > 0 && value <= kAnalysisMaxSeconds))
-        return false;
-    seconds = value;
-    return true;
-}
-
 } // namespace
 
-const char* const kAnalysisSourceUsage =
-    "  --in FILE.wav         analyse a 44100 Hz, two-channel, 16-bit PCM WAV file\n"
-    "  --device UID|NAME     or capture an input device (unique identifier or name)...\n"
-    "  --seconds S           ...for S seconds (whole buffers of 11025 frames; at most 86400)\n"
-    "  --audio=MODE          where devices come from: auto (the sound server's and the built-in\n"
-    "                        \"Sonarith Loopback\"), server or loopback\n";
-
-AnalysisOption TakeAnalysisSourceOption(const CommandArguments& arguments, std::size_t& index,
-                                        AnalysisSource& source)
+OptionMatch TakeAnalysisSourceOption(const CommandArguments& arguments, std::size_t& index,
+                                     AnalysisSource& source)
 {
     const std::string& option = arguments[index];
     if (IsAudioOption(option)) {
         source.audioOptions.push_back(option);
-        return ParseAudioMode(std::string_view(option).substr(kAudioOption.size()))
-            ? AnalysisOption::Taken
-            : AnalysisOption::BadValue;
+        return IsKnownAudioOption(option) ? OptionMatch::kTaken : OptionMatch::kBadUsage;
     }
     if (option != "--in" && option != "--device" && option != "--seconds")
-        return AnalysisOption::NotMine;
-    if (index + 1 >= arguments.size())
-        return AnalysisOption::BadValue;
-    const std::string& value = arguments[++index];
+        return OptionMatch::kNotMine;
+    std::string value, error;
+    if (!TakeOptionValue(arguments, index, value, error))
+        return OptionMatch::kBadUsage;
     if (option == "--seconds") {
         source.secondsGiven = true;
-        return ParseSeconds(value, source.seconds) ? AnalysisOption::Taken
-                                                           : AnalysisOption::BadValue;
+        const std::optional<double> seconds = ParseBoundedNumber(value, kAnalysisMaxSeconds);
+        if (!seconds || *seconds <= 0)
+            return OptionMatch::kBadUsage;
+        source.seconds = *seconds;
+        return OptionMatch::kTaken;
     }
     if (value.empty())
-        return AnalysisOption::BadValue;
+        return OptionMatch::kBadUsage;
     (option == "--in" ? source.wavPath : source.device) = value;
-    return AnalysisOption::Taken;
+    return OptionMatch::kTaken;
 }
 
 bool AnalysisSourceIsComplete(const AnalysisSource& source)
@@ -245,6 +222,17 @@ bool AnalysisSourceIsComplete(const AnalysisSource& source)
     const bool file = !source.wavPath.empty() && source.device.empty() && !source.secondsGiven;
     const bool device = source.wavPath.empty() && !source.device.empty() && source.secondsGiven;
     return file || device;
+}
+
+std::string AnalysisUsage(std::string_view synopsis, std::string_view options)
+{
+    std::string usage(synopsis);
+    return usage.append(kAnalysisSourceUsage).append(options);
+}
+
+bool HasAnalysisHelpOption(const CommandArguments& arguments)
+{
+    return std::find(arguments.begin(), arguments.end(), "--help") != arguments.end();
 }
 
 int FeedAnalysisInput(const AnalysisSource& source, AudioQueueCallback callback, void* context)

@@ -3,10 +3,12 @@
 #include "audio/AudioTypes.h"
 #include "audio/StreamProfile.h"
 #include "cli/Commands.h"
+#include "cli/OptionValues.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The input of the analysis commands (spectrum, waterfall): a WAV file or a live input device,
@@ -25,22 +27,20 @@ struct AnalysisSource {
 // The longest capture --seconds takes.
 inline constexpr double kAnalysisMaxSeconds = 86400;
 
-enum class AnalysisOption {
-    NotMine,   // arguments[index] is not an input option
-    Taken,     // the option (and its value) was read; index is on its last argument
-    BadValue,  // an input option with a missing or unusable value
-};
-
 // Reads the input option at arguments[index], if it is one (--in, --device, --seconds,
 // --audio=MODE), advancing index to its value.
-AnalysisOption TakeAnalysisSourceOption(const CommandArguments& arguments, std::size_t& index,
-                                        AnalysisSource& source);
+OptionMatch TakeAnalysisSourceOption(const CommandArguments& arguments, std::size_t& index,
+                                     AnalysisSource& source);
 
 // True when exactly one input was chosen (--in, or --device with --seconds).
 bool AnalysisSourceIsComplete(const AnalysisSource& source);
 
-// The usage lines of the input options, for a command's usage text.
-extern const char* const kAnalysisSourceUsage;
+// An analysis command's usage text: its synopsis, the input options, then its own options.
+std::string AnalysisUsage(std::string_view synopsis, std::string_view options);
+
+// True when --help stands anywhere among the arguments: an analysis command then shows its
+// usage whatever else it was given.
+bool HasAnalysisHelpOption(const CommandArguments& arguments);
 
 // Feeds every whole buffer of the input to callback(context, ...) on the calling thread, then
 // returns: a file's buffers one after another, a device's as its input stream captures them,

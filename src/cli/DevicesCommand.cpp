@@ -1,16 +1,21 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "audio/AudioDeviceCatalogue.h"
 #include "audio/ChooseAudioServices.h"
 #include "audio/StreamProfile.h"
+#include "cli/CommandMessages.h"
 #include "cli/Commands.h"
+#include "cli/OptionValues.h"
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr std::string_view kCommand = "devices";
+
+constexpr std::string_view kUsage =
     "usage: sonarith-cli devices [--audio=MODE]\n"
     "\n"
     "Lists the audio devices as the generator window's catalogue holds them, one line each:\n"
@@ -49,19 +54,15 @@ void PrintTable(const std::vector<std::vector<std::string>>& rows)
 int RunDevicesCommand(const CommandArguments& arguments)
 {
     for (const std::string& argument : arguments) {
-        if (argument == "--help" || argument == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (!IsAudioOption(argument)) {
-            std::fprintf(stderr, "sonarith-cli devices: unknown option '%s'\n\n%s", argument.c_str(), kUsage);
-            return 2;
-        }
+        if (IsHelpOption(argument))
+            return ShowHelp(kUsage);
+        if (!IsAudioOption(argument))
+            return ShowBadUsage(kCommand, "unknown option '" + argument + "'", kUsage);
     }
     std::string error;
     const std::unique_ptr<AudioServices> services = ChooseAudioServices(arguments, error);
     if (!services) {
-        std::fprintf(stderr, "sonarith-cli devices: %s\n", error.c_str());
+        ShowMessage(kCommand, error);
         return 2;
     }
     AudioDeviceCatalogue catalogue;

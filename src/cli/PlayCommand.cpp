@@ -8,6 +8,7 @@
 #include "audio/DevicePopup.h"
 #include "audio/ManualRunLoop.h"
 #include "audio/StreamProfile.h"
+#include "cli/CommandMessages.h"
 #include "cli/Commands.h"
 #include "cli/RenderOptions.h"
 #include "generator/Generator.h"
@@ -15,6 +16,7 @@
 
 namespace {
 
+constexpr std::string_view kCommand = "play";
 constexpr double kDefaultSeconds = 10.0;
 
 struct PlayOptions {
@@ -63,10 +65,10 @@ std::string ParsePlayOptions(const CommandArguments& arguments, PlayOptions& opt
         case OptionMatch::kNotMine:
             break;
         }
-        if (argument == "--help" || argument == "-h") {
+        if (IsHelpOption(argument)) {
             options.help = true;
         } else if (IsAudioOption(argument)) {
-            if (!ParseAudioMode(std::string_view(argument).substr(kAudioOption.size())))
+            if (!IsKnownAudioOption(argument))
                 return "unknown audio mode in '" + argument + "' (auto, server or loopback)";
         } else if (argument == "--device") {
             if (!TakeOptionValue(arguments, index, options.device, error))
@@ -110,36 +112,24 @@ void ReportOutputDevices(const AudioDeviceCatalogue& catalogue, const std::strin
         std::fprintf(stderr, "  (none)\n");
 }
 
-int Fail(const std::string& message)
-{
-    std::fprintf(stderr, "sonarith-cli play: %s\n", message.c_str());
-    return 1;
-}
-
 } // namespace
 
 int RunPlayCommand(const CommandArguments& arguments)
 {
     PlayOptions options;
-    if (const std::string error = ParsePlayOptions(arguments, options); !error.empty()) {
-        std::fprintf(stderr, "sonarith-cli play: %s\n\n%s", error.c_str(), PlayUsage().c_str());
-        return 2;
-    }
-    if (options.help) {
-        std::fputs(PlayUsage().c_str(), stdout);
-        return 0;
-    }
+    if (const std::string error = ParsePlayOptions(arguments, options); !error.empty())
+        return ShowBadUsage(kCommand, error, PlayUsage());
+    if (options.help)
+        return ShowHelp(PlayUsage());
 
     auto generator = std::make_unique<Generator>();
-    std::string error, warning;
-    if (!SetUpGenerator(options.generator, *generator, error, warning))
-        return Fail(error);
-    if (!warning.empty())
-        std::fprintf(stderr, "sonarith-cli play: warning: %s\n", warning.c_str());
+    if (const int status = SetUpCommandGenerator(kCommand, options.generator, *generator))
+        return status;
 
+    std::string error;
     const std::unique_ptr<AudioServices> services = ChooseAudioServices(arguments, error);
     if (!services)
-        return Fail(error);
+        return Fail(kCommand, error);
     AudioDeviceCatalogue catalogue;
     GetSoundDevices(*services, kGeneratorStream, catalogue);
     ChosenDevice popup;
@@ -152,7 +142,7 @@ int RunPlayCommand(const CommandArguments& arguments)
         }
         popup.selected = *item;
     } else if (catalogue.outputCount == 0) {
-        return Fail("there is no output device");
+        return Fail(kCommand, "there is no output device");
     }
 
     ManualRunLoop runLoop;
@@ -161,7 +151,7 @@ int RunPlayCommand(const CommandArguments& arguments)
     stream.startSound();
     if (stream.startStatus() != 0) {
         stream.stopSound();
-        return Fail("the output stream did not start (status " + std::to_string(stream.startStatus()) + ")");
+        return Fail(kCommand, "the output stream did not start (status " + std::to_string(stream.startStatus()) + ")");
     }
     runLoop.RunFor(std::chrono::duration_cast<ManualRunLoop::Clock::duration>(
         std::chrono::duration<double>(options.seconds)));

@@ -1,8 +1,10 @@
-#include <cstdio>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "audio/AudioTypes.h"
+#include "audio/StreamProfile.h"
+#include "cli/CommandMessages.h"
 #include "cli/Commands.h"
 #include "cli/RenderOptions.h"
 #include "generator/Generator.h"
@@ -13,8 +15,7 @@
 
 namespace {
 
-constexpr std::uint32_t kChannelsPerFrame = 2;
-constexpr std::uint32_t kBitsPerChannel = 16;
+constexpr std::string_view kCommand = "render";
 
 // The application drains every half second; so does the render, counted in rendered audio.
 constexpr std::uint64_t kBuffersPerDrain = std::uint64_t(0.5 * kSampleRate) / kRenderBufferFrames;
@@ -29,54 +30,27 @@ public:
     AudioStatus Enqueue(AudioQueueBuffer&) override { return 0; }
 };
 
-StreamRecord RenderRecord()
-{
-    StreamRecord record;
-    record.mSampleRate = kSampleRate;
-    record.mBytesPerPacket = kRecordBytesPerFrame;
-    record.mFramesPerPacket = 1;
-    record.mBytesPerFrame = kRecordBytesPerFrame;
-    record.mChannelsPerFrame = kChannelsPerFrame;
-    record.mBitsPerChannel = kBitsPerChannel;
-    record.frameCount = kRenderBufferFrames;
-    return record;
-}
-
-int Fail(const std::string& message)
-{
-    std::fprintf(stderr, "sonarith-cli render: %s\n", message.c_str());
-    return 1;
-}
-
 } // namespace
 
 int RunRenderCommand(const CommandArguments& arguments)
 {
     RenderOptions options;
-    if (const std::string error = ParseRenderOptions(arguments, options); !error.empty()) {
-        std::fprintf(stderr, "sonarith-cli render: %s\n\n%s", error.c_str(), RenderUsage().c_str());
-        return 2;
-    }
-    if (options.help) {
-        std::fputs(RenderUsage().c_str(), stdout);
-        return 0;
-    }
+    if (const std::string error = ParseRenderOptions(arguments, options); !error.empty())
+        return ShowBadUsage(kCommand, error, RenderUsage());
+    if (options.help)
+        return ShowHelp(RenderUsage());
 
     auto generator = std::make_unique<Generator>();
-    std::string error;
-    std::string warning;
-    if (!SetUpGenerator(options.generator, *generator, error, warning))
-        return Fail(error);
-    if (!warning.empty())
-        std::fprintf(stderr, "sonarith-cli render: warning: %s\n", warning.c_str());
+    if (const int status = SetUpCommandGenerator(kCommand, options.generator, *generator))
+        return status;
 
     auto ring = std::make_unique<RecordRing>();
     Recorder recorder(*ring);
     generator->recordRing = ring.get();
     if (const RecorderStatus status = OpenRecording(recorder, options.outPath); !status.ok())
-        return Fail(status.error);
+        return Fail(kCommand, status.error);
 
-    const StreamRecord record = RenderRecord();
+    const StreamRecord record = MakeStreamRecord(kRenderBufferFrames);
     std::vector<std::byte> samples(std::size_t{kRenderBufferFrames} * kRecordBytesPerFrame);
     AudioQueueBuffer buffer{samples.data(), std::uint32_t(samples.size()), 0};
     ReuseQueue queue;
@@ -84,10 +58,10 @@ int RunRenderCommand(const CommandArguments& arguments)
         RenderOutputBuffer(generator.get(), record, queue, buffer);
         if ((rendered + 1) % kBuffersPerDrain == 0) {
             if (const RecorderStatus status = FlushRecording(recorder); !status.ok())
-                return Fail(status.error);
+                return Fail(kCommand, status.error);
         }
     }
     if (const RecorderStatus status = FinishRecording(recorder); !status.ok())
-        return Fail(status.error);
+        return Fail(kCommand, status.error);
     return 0;
 }

@@ -3,10 +3,10 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "cli/CommandMessages.h"
 #include "generator/FirstRunChannels.h"
 #include "generator/Generator.h"
 #include "generator/GeneratorConstants.h"
@@ -103,40 +103,6 @@ const std::string_view kGeneratorOptionsHelp =
     "  --sweep-one-shot           play one pass from the start frequency and stop, as the\n"
     "                             one-shot button does (it switches the sweep on)\n";
 
-bool ParseNumber(std::string_view text, double& value)
-{
-    const std::string copy(text);
-    if (copy.empty())
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    const double parsed = std::strtod(copy.c_str(), &end);
-    if (end != copy.c_str() + copy.size() || errno == ERANGE)
-        return false;
-    value = parsed;
-    return true;
-}
-
-bool ParseSeconds(std::string_view text, double& seconds)
-{
-    double value = 0;
-    if (!ParseNumber(text, value) || !std::isfinite(value) || value < 0)
-        return false;
-    seconds = value;
-    return true;
-}
-
-bool TakeOptionValue(const CommandArguments& arguments, std::size_t& index, std::string& value,
-                     std::string& error)
-{
-    if (index + 1 >= arguments.size()) {
-        error = arguments[index] + " needs a value";
-        return false;
-    }
-    value = arguments[++index];
-    return true;
-}
-
 OptionMatch TakeGeneratorOption(const CommandArguments& arguments, std::size_t& index,
                                 GeneratorOptions& options, std::string& error)
 {
@@ -202,6 +168,17 @@ bool SetUpGenerator(const GeneratorOptions& options, Generator& generator, std::
     return true;
 }
 
+int SetUpCommandGenerator(std::string_view command, const GeneratorOptions& options,
+                          Generator& generator)
+{
+    std::string error, warning;
+    if (!SetUpGenerator(options, generator, error, warning))
+        return Fail(command, error);
+    if (!warning.empty())
+        ShowMessage(command, "warning: " + warning);
+    return 0;
+}
+
 std::string RenderUsage()
 {
     std::string usage =
@@ -241,7 +218,7 @@ std::string ParseRenderOptions(const CommandArguments& arguments, RenderOptions&
 
         const std::string& name = arguments[index];
         std::string value;
-        if (name == "--help" || name == "-h") {
+        if (IsHelpOption(name)) {
             options.help = true;
             return {};
         }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "cli/Commands.h"
+#include "cli/OptionValues.h"
 
 struct Generator;
 
@@ -31,26 +32,10 @@ struct GeneratorOptions {
     SweepOptions sweep;
 };
 
-enum class OptionMatch {
-    kNotMine,  // not a generator option: the command handles it
-    kTaken,    // taken, with its value
-    kBadUsage, // a generator option without a value, or with one that is not a number
-};
-
 // Takes the generator option at arguments[index]; when it is taken, index is left on its
 // last argument (the value, if it has one). On kBadUsage, error says what is wrong.
 OptionMatch TakeGeneratorOption(const CommandArguments& arguments, std::size_t& index,
                                 GeneratorOptions& options, std::string& error);
-
-// The value of the option at arguments[index], moving index onto it; false if there is none.
-bool TakeOptionValue(const CommandArguments& arguments, std::size_t& index, std::string& value,
-                     std::string& error);
-
-// A whole argument read as a number (what strtod accepts, nothing after it).
-bool ParseNumber(std::string_view text, double& value);
-
-// A duration: a finite number of seconds, not negative.
-bool ParseSeconds(std::string_view text, double& seconds);
 
 // The synopsis and the description of the generator options, for a command's usage text.
 extern const std::string_view kGeneratorOptionsSynopsis;
@@ -63,6 +48,11 @@ extern const std::string_view kGeneratorOptionsHelp;
 // A file of another size than 4000 bytes is loaded all the same, with a warning in warning.
 bool SetUpGenerator(const GeneratorOptions& options, Generator& generator, std::string& error,
                     std::string& warning);
+
+// SetUpGenerator for a command: the warning is shown as the command's, and so is the error,
+// which ends it. Returns 0, or the exit status after an error.
+int SetUpCommandGenerator(std::string_view command, const GeneratorOptions& options,
+                          Generator& generator);
 
 // The render command's own options. It renders in the output stream's buffers of 5000 frames.
 inline constexpr std::uint32_t kRenderBufferFrames = 5000;

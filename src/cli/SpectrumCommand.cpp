@@ -1,18 +1,21 @@
 #include "cli/AnalysisInput.h"
+#include "cli/CommandMessages.h"
 #include "cli/Commands.h"
+#include "cli/OptionValues.h"
+#include "cli/WindowOption.h"
 #include "spectrum/SpectrumEngine.h"
 #include "spectrum/SpectrumSizes.h"
 #include "spectrum/WindowFunctions.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -46,22 +49,7 @@ struct SpectrumOptions {
     std::string outPath;
 };
 
-void PrintUsage(std::FILE* stream)
-{
-    std::fprintf(stream, "%s%s%s", kUsage, kAnalysisSourceUsage, kOptionsUsage);
-}
-
-std::optional<long long> ParseInteger(const std::string& text)
-{
-    errno = 0;
-    char* end = nullptr;
-    const long long value = std::strtoll(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || errno == ERANGE)
-        return std::nullopt;
-    return value;
-}
-
-bool ParseFftSize(const std::string& text, std::int32_t& size)
+bool ParseFftSize(std::string_view text, std::int32_t& size)
 {
     const std::optional<long long> value = ParseInteger(text);
     const auto* found = std::find(kSpectrumFftSizes.begin(), kSpectrumFftSizes.end(), value.value_or(0));
@@ -71,51 +59,29 @@ bool ParseFftSize(const std::string& text, std::int32_t& size)
     return true;
 }
 
-bool ParseWindow(const std::string& text, WindowType& window)
-{
-    if (const std::optional<WindowType> named = WindowTypeFromTitle(text)) {
-        window = *named;
-        return true;
-    }
-    const std::optional<long long> index = ParseInteger(text);
-    if (!index || *index < 0 || *index >= (long long)kWindowTitles.size())
-        return false;
-    window = WindowType(*index);
-    return true;
-}
-
-bool ParseAverage(const std::string& text, std::int32_t& average)
-{
-    const std::optional<long long> value = ParseInteger(text);
-    if (!value || *value < 1 || *value > INT32_MAX)
-        return false;
-    average = std::int32_t(*value);
-    return true;
-}
-
 // Reads the options; false on anything unknown or unusable.
 bool ParseOptions(const CommandArguments& arguments, SpectrumOptions& options)
 {
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         switch (TakeAnalysisSourceOption(arguments, i, options.source)) {
-        case AnalysisOption::Taken:
+        case OptionMatch::kTaken:
             continue;
-        case AnalysisOption::BadValue:
+        case OptionMatch::kBadUsage:
             return false;
-        case AnalysisOption::NotMine:
+        case OptionMatch::kNotMine:
             break;
         }
         const std::string& option = arguments[i];
-        if (i + 1 >= arguments.size())
+        std::string value, error;
+        if (!TakeOptionValue(arguments, i, value, error))
             return false;
-        const std::string& value = arguments[++i];
         bool good = false;
         if (option == "--fft-size")
             good = ParseFftSize(value, options.fftSize);
         else if (option == "--window")
-            good = ParseWindow(value, options.window);
+            good = ParseWindowOption(value, options.window);
         else if (option == "--average")
-            good = ParseAverage(value, options.average);
+            good = ParseInteger(value, 1, INT32_MAX, options.average);
         else if (option == "--out") {
             options.outPath = value;
             good = !value.empty();
@@ -184,15 +150,12 @@ int WriteSpectrum(const std::string& outPath, const std::vector<double>& power, 
 
 int RunSpectrumCommand(const CommandArguments& arguments)
 {
-    if (std::find(arguments.begin(), arguments.end(), "--help") != arguments.end()) {
-        PrintUsage(stdout);
-        return 0;
-    }
+    const std::string usage = AnalysisUsage(kUsage, kOptionsUsage);
+    if (HasAnalysisHelpOption(arguments))
+        return ShowHelp(usage);
     SpectrumOptions options;
-    if (!ParseOptions(arguments, options)) {
-        PrintUsage(stderr);
-        return 2;
-    }
+    if (!ParseOptions(arguments, options))
+        return ShowBadUsage(usage);
 
     // The engine's ring and power array are large: keep them off the stack.
     auto engine = std::make_unique<SpectrumEngine>();

@@ -1,5 +1,8 @@
 #include "cli/AnalysisInput.h"
+#include "cli/CommandMessages.h"
 #include "cli/Commands.h"
+#include "cli/OptionValues.h"
+#include "cli/WindowOption.h"
 #include "spectrum/WindowFunctions.h"
 #include "waterfall/WaterfallEngine.h"
 #include "waterfall/WaterfallImage.h"
@@ -7,14 +10,9 @@
 #include <QImage>
 #include <QString>
 
-#include <algorithm>
-#include <cerrno>
-#include <cfloat>
-#include <cmath>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace {
@@ -69,44 +67,6 @@ struct WaterfallOptions {
     std::string outPath;
 };
 
-void PrintUsage(std::FILE* stream)
-{
-    std::fprintf(stream, "%s%s%s", kUsage, kAnalysisSourceUsage, kOptionsUsage);
-}
-
-// An integer from `lowest` to `highest`.
-bool ParseInteger(const std::string& text, long long lowest, long long highest, std::int32_t& result)
-{
-    errno = 0;
-    char* end = nullptr;
-    const long long value = std::strtoll(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || errno == ERANGE || value < lowest || value > highest)
-        return false;
-    result = std::int32_t(value);
-    return true;
-}
-
-// A finite number no larger in size than `largest`.
-template <typename Number>
-bool ParseNumber(const std::string& text, double largest, Number& result)
-{
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || !std::isfinite(value) || std::fabs(value) > largest)
-        return false;
-    result = Number(value);
-    return true;
-}
-
-bool ParseWindow(const std::string& text, WindowType& window)
-{
-    if (const std::optional<WindowType> named = WindowTypeFromTitle(text)) {
-        window = *named;
-        return true;
-    }
-    return ParseInteger(text, 0, std::int32_t(kWindowTitles.size()) - 1, window);
-}
-
 bool ParseValue(const std::string& option, const std::string& value, WaterfallOptions& options)
 {
     if (option == "--fft-log2")
@@ -114,15 +74,15 @@ bool ParseValue(const std::string& option, const std::string& value, WaterfallOp
     if (option == "--speedup")
         return ParseInteger(value, 1, kWaterfallImageWidth, options.speedup);
     if (option == "--window")
-        return ParseWindow(value, options.window);
+        return ParseWindowOption(value, options.window);
     if (option == "--start-hz")
-        return ParseNumber(value, DBL_MAX, options.startHz);
+        return ParseFiniteNumber(value, options.startHz);
     if (option == "--end-hz")
-        return ParseNumber(value, DBL_MAX, options.endHz);
+        return ParseFiniteNumber(value, options.endHz);
     if (option == "--min-db")
-        return ParseNumber(value, FLT_MAX, options.minDB);
+        return ParseFiniteNumber(value, options.minDB);
     if (option == "--max-db")
-        return ParseNumber(value, FLT_MAX, options.maxDB);
+        return ParseFiniteNumber(value, options.maxDB);
     if (option == "--width")
         return ParseInteger(value, 1, WaterfallImage::kWidth, options.width);
     if (option == "--height")
@@ -137,20 +97,21 @@ bool ParseOptions(const CommandArguments& arguments, WaterfallOptions& options)
 {
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         switch (TakeAnalysisSourceOption(arguments, i, options.source)) {
-        case AnalysisOption::Taken:
+        case OptionMatch::kTaken:
             continue;
-        case AnalysisOption::BadValue:
+        case OptionMatch::kBadUsage:
             return false;
-        case AnalysisOption::NotMine:
+        case OptionMatch::kNotMine:
             break;
         }
         if (arguments[i] == "--color") {
             options.color = true;
             continue;
         }
-        if (i + 1 >= arguments.size() || !ParseValue(arguments[i], arguments[i + 1], options))
+        const std::string& option = arguments[i];
+        std::string value, error;
+        if (!TakeOptionValue(arguments, i, value, error) || !ParseValue(option, value, options))
             return false;
-        ++i;
     }
     const bool speedupFits = options.speedup <= (std::int64_t{1} << options.fftLog2);
     return speedupFits && !options.outPath.empty() && AnalysisSourceIsComplete(options.source);
@@ -167,15 +128,12 @@ bool WritePng(const WaterfallImage& image, const std::string& path)
 
 int RunWaterfallCommand(const CommandArguments& arguments)
 {
-    if (std::find(arguments.begin(), arguments.end(), "--help") != arguments.end()) {
-        PrintUsage(stdout);
-        return 0;
-    }
+    const std::string usage = AnalysisUsage(kUsage, kOptionsUsage);
+    if (HasAnalysisHelpOption(arguments))
+        return ShowHelp(usage);
     WaterfallOptions options;
-    if (!ParseOptions(arguments, options)) {
-        PrintUsage(stderr);
-        return 2;
-    }
+    if (!ParseOptions(arguments, options))
+        return ShowBadUsage(usage);
 
     // The engine's stores hold several megabytes: keep them off the stack.
     auto waterfall = std::make_unique<Waterfall>();
