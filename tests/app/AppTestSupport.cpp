@@ -1,11 +1,11 @@
 #include "AppTestSupport.h"
 
 #include "app/ControlTag.h"
-#include "app/Log.h"
 #include "audio/StreamProfile.h"
 #include "generator/Generator.h"
 #include "generator/RenderCycle.h"
 #include "generator/WindowControl.h"
+#include "support/StreamBuffers.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -13,27 +13,6 @@
 #include <QMenuBar>
 #include <QSettings>
 #include <QTimer>
-
-#include <algorithm>
-#include <mutex>
-
-namespace {
-
-std::mutex logMutex;
-std::vector<std::string> capturedLines;
-
-void CaptureLine(std::string_view line)
-{
-    const std::lock_guard lock(logMutex);
-    capturedLines.emplace_back(line);
-}
-
-class DiscardingQueue final : public AudioQueue {
-public:
-    AudioStatus Enqueue(AudioQueueBuffer&) override { return 0; }
-};
-
-} // namespace
 
 QString ScriptedDialogs::saveFileName(QWidget*, const QString& message, const QString&, const QString&)
 {
@@ -53,29 +32,6 @@ QString ScriptedDialogs::openFileName(QWidget*, const QString& message)
 void ScriptedDialogs::showError(QWidget*, const QString& title, const QString& text)
 {
     errors << title + QStringLiteral(": ") + text;
-}
-
-LogCapture::LogCapture()
-{
-    const std::lock_guard lock(logMutex);
-    capturedLines.clear();
-    SetLogSink(CaptureLine);
-}
-
-LogCapture::~LogCapture()
-{
-    SetLogSink(nullptr);
-}
-
-bool LogCapture::Contains(const std::string& line) const
-{
-    const std::lock_guard lock(logMutex);
-    return std::find(capturedLines.begin(), capturedLines.end(), line) != capturedLines.end();
-}
-
-const std::vector<std::string>& LogCapture::Lines() const
-{
-    return capturedLines;
 }
 
 AppFixture::AppFixture() = default;
@@ -168,7 +124,7 @@ std::vector<std::int16_t> RenderBuffers(Generator& generator, int count)
     const StreamRecord record = MakeStreamRecord(kOutputFramesPerBuffer);
     std::vector<std::int16_t> samples(kOutputFramesPerBuffer * 2);
     std::vector<std::int16_t> rendered;
-    DiscardingQueue queue;
+    CountingQueue queue;
     for (int i = 0; i < count; ++i) {
         AudioQueueBuffer buffer;
         buffer.audioData = reinterpret_cast<std::byte*>(samples.data());

@@ -13,6 +13,7 @@
 #include "app/Application.h"
 #include "app/UserDialogs.h"
 #include "audio/FakeAudioServices.h"
+#include "support/LogCapture.h"
 
 class QAction;
 
@@ -27,15 +28,6 @@ public:
     std::deque<QString> answers;
     QStringList messages; // the dialogs' messages, in order
     QStringList errors;   // "title: text" of every message box
-};
-
-// Collects the diagnostic log while it lives.
-class LogCapture {
-public:
-    LogCapture();
-    ~LogCapture();
-    bool Contains(const std::string& line) const;
-    const std::vector<std::string>& Lines() const;
 };
 
 // A throw-away preferences file, and the application started on it with the audio test

@@ -173,9 +173,7 @@ TEST(ShellTest, ASecondaryWindowClosedIsShownAgainWithItsState)
     SweepController* sweep = window.sweepController.get();
     ASSERT_TRUE(sweep);
     EXPECT_TRUE(sweep->isVisible());
-    EXPECT_EQ(std::count_if(log.Lines().begin(), log.Lines().end(),
-                            [](const std::string& line) { return line.rfind("sweep: ", 0) == 0; }),
-              1);
+    EXPECT_EQ(log.CountStartingWith("sweep: "), 1);
 
     sweep->ui.startFreq->setText(QStringLiteral("440"));
     sweep->close();
@@ -187,9 +185,7 @@ TEST(ShellTest, ASecondaryWindowClosedIsShownAgainWithItsState)
     EXPECT_TRUE(sweep->isVisible());
     EXPECT_EQ(sweep->ui.startFreq->text(), QStringLiteral("440"));
     EXPECT_EQ(fixture.app().generator().sweepSettings.sweepStart.load(), 440.0);
-    EXPECT_EQ(std::count_if(log.Lines().begin(), log.Lines().end(),
-                            [](const std::string& line) { return line.rfind("sweep: ", 0) == 0; }),
-              1);
+    EXPECT_EQ(log.CountStartingWith("sweep: "), 1);
 }
 
 // The real program, stopped by SIGTERM as a desktop session does at logout, saves its state

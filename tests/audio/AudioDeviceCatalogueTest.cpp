@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "AudioTestSupport.h"
+#include "support/LogCapture.h"
 #include "audio/AudioStatusCodes.h"
 #include "audio/FakeAudioServices.h"
 #include "audio/StreamProfile.h"
@@ -68,10 +69,10 @@ TEST(AudioDeviceCatalogue, LogsEachDeviceAsItReadsIt)
 {
     FakeAudioServices services;
     services.devices = {Device(42, "Interface", {2}, {6})};
-    CapturedLog log;
+    LogCapture log;
     AudioDeviceCatalogue catalogue;
     GetSoundDevices(services, kSpectrumStream, catalogue);
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{
+    EXPECT_EQ(log.Lines(), (std::vector<std::string>{
                                "GetInputDevices",
                                "numberOfDevices 1",
                                "sizeof(AudioDeviceID) 4",
@@ -91,7 +92,7 @@ TEST(AudioDeviceCatalogue, UnreadableNameAndIdentifier)
     services.devices = {Device(7, "x", {2}, {})};
     services.devices[0].name.reset();
     services.devices[0].uid.reset();
-    CapturedLog log;
+    LogCapture log;
     AudioDeviceCatalogue catalogue;
     GetSoundDevices(services, kScopeStream, catalogue);
     EXPECT_EQ(catalogue.name[0], kUnknownDeviceName);
@@ -123,13 +124,13 @@ TEST(AudioDeviceCatalogue, EmptyOrUnreadableListLeavesEveryPopupEmpty)
         FakeAudioServices services = c.sizeStatus || c.listStatus ? ThreeKindsOfDevice() : FakeAudioServices{};
         services.listSizeStatus = c.sizeStatus;
         services.listStatus = c.listStatus;
-        CapturedLog log;
+        LogCapture log;
         AudioDeviceCatalogue catalogue;
         GetSoundDevices(services, kGeneratorStream, catalogue);
         EXPECT_EQ(catalogue.deviceCount, 0) << c.line;
         EXPECT_EQ(catalogue.inputCount, 0);
         EXPECT_EQ(catalogue.outputCount, 0);
-        EXPECT_EQ(log.lines().back(), c.line);
+        EXPECT_EQ(log.Lines().back(), c.line);
         TestPopup popup;
         popup.items = {"stale"};
         SetSoundDevices(catalogue, kGeneratorStream, popup);
@@ -144,7 +145,7 @@ TEST(AudioDeviceCatalogue, KeepsTheFirstTwentyDevices)
     FakeAudioServices services;
     for (AudioDeviceID id = 1; id <= 23; ++id)
         services.devices.push_back(Device(id, "device " + std::to_string(id), {2}, {2}));
-    CapturedLog log;
+    LogCapture log;
     AudioDeviceCatalogue catalogue;
     GetSoundDevices(services, kGeneratorStream, catalogue);
     EXPECT_EQ(catalogue.deviceCount, 20);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "AudioTestSupport.h"
+#include "support/LogCapture.h"
 #include "audio/AudioDeviceCatalogue.h"
 #include "audio/AudioStatusCodes.h"
 #include "audio/FakeAudioServices.h"
@@ -55,7 +56,7 @@ TEST_F(StreamFixture, GeneratorStartQueuesThreeSilentBuffersOnTheChosenDevice)
     Build(kGeneratorStream);
     popup.selected = 1;
     AudioStream stream(kGeneratorStream, services, runLoop, catalogue, popup, Counter::Callback, &counter);
-    CapturedLog log;
+    LogCapture log;
     CaptureStdout();
     stream.startSound();
     EXPECT_EQ(GetCapturedStdout(), "AudioQueueNewOutput err 0\n"
@@ -63,7 +64,7 @@ TEST_F(StreamFixture, GeneratorStartQueuesThreeSilentBuffersOnTheChosenDevice)
                                    "AudioQueueAllocateBuffer err 0\n"
                                    "AudioQueueAllocateBuffer err 0\n"
                                    "AudioQueueStart err 0\n");
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{"Start Sound", "Device: USB id 12 UID: usb",
+    EXPECT_EQ(log.Lines(), (std::vector<std::string>{"Start Sound", "Device: USB id 12 UID: usb",
                                                       "myStruct.frameCount 5000", "myStruct.frameCount 5000",
                                                       "myStruct.frameCount 5000"}));
 
@@ -119,7 +120,7 @@ TEST_F(StreamFixture, EachInputStreamReportsAsItsWindowDoes)
         controls.sliderValue = 700;
         InputGain gain(services, catalogue, popup, controls);
         AudioStream stream(*c.profile, services, runLoop, catalogue, popup, Counter::Callback, &counter, &gain);
-        CapturedLog log;
+        LogCapture log;
         CaptureStdout();
         stream.startSound();
         EXPECT_EQ(GetCapturedStdout(), c.printed);
@@ -148,11 +149,11 @@ TEST_F(StreamFixture, DeviceChangeStopsDisposesAndStartsOnTheNewDevice)
     stream.startSound();
     EXPECT_EQ(services.LastQueue()->device, "line");
     for (int selected : {1, 0, 1}) {
-        CapturedLog log;
+        LogCapture log;
         popup.selected = selected;
         stream.stopSound();
         stream.startSound();
-        const auto lines = log.lines();
+        const auto lines = log.Lines();
         ASSERT_GE(lines.size(), 2u);
         EXPECT_EQ(lines[0], "Stop Sound");
         EXPECT_EQ(lines[1], "stopping AQ");
@@ -171,7 +172,7 @@ TEST_F(StreamFixture, FailedStopIsLoggedAndTheQueueIsNotDisposedOf)
     CaptureStdout();
     stream.startSound();
     services.LastQueue()->stopStatus = kAudioServerNotRunning;
-    CapturedLog log;
+    LogCapture log;
     stream.stopSound();
     EXPECT_TRUE(log.Contains("AudioQueueStop err " + std::to_string(kAudioServerNotRunning)));
     EXPECT_EQ(services.queues.size(), 1u);
@@ -186,7 +187,7 @@ TEST_F(StreamFixture, MissingIdentifierIsLoggedAndTheStartGoesOn)
     services.devices[0].uid.reset();
     Build(kGeneratorStream);
     AudioStream stream(kGeneratorStream, services, runLoop, catalogue, popup, Counter::Callback, &counter);
-    CapturedLog log;
+    LogCapture log;
     CaptureStdout();
     stream.startSound();
     EXPECT_NE(GetCapturedStdout().find("AudioQueueStart err 0\n"), std::string::npos);
@@ -202,7 +203,7 @@ TEST_F(StreamFixture, FailedCreationReportsEveryFollowingStep)
     Build(kWaterfallStream);
     InputGain gain(services, catalogue, popup, controls);
     AudioStream stream(kWaterfallStream, services, runLoop, catalogue, popup, Counter::Callback, &counter, &gain);
-    CapturedLog log;
+    LogCapture log;
     CaptureStdout();
     stream.startSound();
     const std::string bad = std::to_string(kAudioParameterError);

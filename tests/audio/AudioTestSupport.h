@@ -6,66 +6,11 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "app/Log.h"
 #include "audio/AudioTypes.h"
 #include "audio/DevicePopup.h"
 #include "audio/InputGain.h"
-
-// Collects the log lines of a test (from any thread) instead of writing them to stderr.
-class CapturedLog {
-public:
-    CapturedLog()
-    {
-        Lines().clear();
-        SetLogSink(&Append);
-    }
-    ~CapturedLog() { SetLogSink(nullptr); }
-
-    std::vector<std::string> lines() const
-    {
-        std::lock_guard lock(Mutex());
-        return Lines();
-    }
-    bool Contains(std::string_view line) const
-    {
-        const auto all = lines();
-        return std::find(all.begin(), all.end(), line) != all.end();
-    }
-    bool ContainsPart(std::string_view part) const
-    {
-        for (const std::string& line : lines()) {
-            if (line.find(part) != std::string::npos)
-                return true;
-        }
-        return false;
-    }
-    // The lines from the first one equal to first on.
-    std::vector<std::string> From(std::string_view first) const
-    {
-        const auto all = lines();
-        return {std::find(all.begin(), all.end(), first), all.end()};
-    }
-
-private:
-    static std::mutex& Mutex()
-    {
-        static std::mutex mutex;
-        return mutex;
-    }
-    static std::vector<std::string>& Lines()
-    {
-        static std::vector<std::string> lines;
-        return lines;
-    }
-    static void Append(std::string_view line)
-    {
-        std::lock_guard lock(Mutex());
-        Lines().emplace_back(line);
-    }
-};
 
 class TestPopup final : public DevicePopup {
 public:

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "AudioTestSupport.h"
+#include "support/LogCapture.h"
 #include "audio/AudioStatusCodes.h"
 #include "audio/ManualRunLoop.h"
 #include "audio/StreamProfile.h"
@@ -51,7 +52,7 @@ std::vector<std::byte> Bytes(std::size_t count, int value)
 
 TEST(BufferQueue, InputWithEveryBufferHeldDropsAndCountsNewAudio)
 {
-    CapturedLog log;
+    LogCapture log;
     HandTransport hand;
     ManualRunLoop runLoop;
     Holder holder;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "AudioTestSupport.h"
+#include "support/LogCapture.h"
 #include "audio/AudioDeviceCatalogue.h"
 #include "audio/AudioStatusCodes.h"
 #include "audio/FakeAudioServices.h"
@@ -50,7 +51,7 @@ TEST_F(GainFixture, SliderValueBecomesTheVolumeOfBothChannels)
         float volume;
     } cases[] = {{1000, 1.0f}, {0, 0.0f}, {700, 0.7f}};
     for (const Case& c : cases) {
-        CapturedLog log;
+        LogCapture log;
         controls.sliderValue = c.slider;
         gain.setSoundInputVolume("sender", c.slider);
         EXPECT_EQ(services.volumes[std::pair(31u, 1u)], c.volume);
@@ -58,7 +59,7 @@ TEST_F(GainFixture, SliderValueBecomesTheVolumeOfBothChannels)
         char sliderLine[64], senderLine[64];
         std::snprintf(sliderLine, sizeof sliderLine, "soundInputVolume2 slider = %g", c.slider);
         std::snprintf(senderLine, sizeof senderLine, "sender sender = %g", c.slider);
-        EXPECT_EQ(log.lines(), (std::vector<std::string>{"AudioObjectHasProperty YES",
+        EXPECT_EQ(log.Lines(), (std::vector<std::string>{"AudioObjectHasProperty YES",
                                                           "31 AudioObjectSetPropertyData 0",
                                                           "31 AudioObjectSetPropertyData 0",
                                                           sliderLine, senderLine}));
@@ -67,13 +68,13 @@ TEST_F(GainFixture, SliderValueBecomesTheVolumeOfBothChannels)
 
 TEST_F(GainFixture, SliderIsEnabledOnlyWhereTheVolumeCanBeSet)
 {
-    CapturedLog log;
+    LogCapture log;
     gain.SetInputGainSliderVisibility();
     EXPECT_TRUE(controls.sliderEnabled);
     services.devices[1].hasInputVolume = false;
     gain.SetInputGainSliderVisibility();
     EXPECT_FALSE(controls.sliderEnabled);
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{"AudioObjectHasProperty YES making slider visible",
+    EXPECT_EQ(log.Lines(), (std::vector<std::string>{"AudioObjectHasProperty YES making slider visible",
                                                       "AudioObjectHasProperty NO making slider invisible"}));
     // Both channels are still written to.
     gain.SetInputGain(0.5f);
@@ -83,7 +84,7 @@ TEST_F(GainFixture, SliderIsEnabledOnlyWhereTheVolumeCanBeSet)
 TEST_F(GainFixture, RefusedChannelDoesNotStopTheOther)
 {
     services.devices[1].volumeStatus[1] = kAudioUnknownProperty;
-    CapturedLog log;
+    LogCapture log;
     gain.SetInputGain(0.25f);
     EXPECT_FALSE(services.volumes.contains(std::pair(31u, 1u)));
     EXPECT_EQ(services.volumes[std::pair(31u, 2u)], 0.25f);

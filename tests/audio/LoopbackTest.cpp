@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "AudioTestSupport.h"
+#include "support/LogCapture.h"
 #include "audio/AudioDeviceCatalogue.h"
 #include "audio/AudioStream.h"
 #include "audio/InputGain.h"
@@ -16,7 +17,7 @@ constexpr auto kPatience = std::chrono::seconds(20);
 
 TEST(Loopback, IsTheOnlyDeviceWithoutAServerAndCarriesAToneEndToEnd)
 {
-    CapturedLog log;
+    LogCapture log;
     SystemAudioServices services(AudioMode::Auto, kNoServer);
     EXPECT_TRUE(log.ContainsPart("Sonarith Loopback is the only audio device"));
 

@@ -3,7 +3,8 @@
 #include <vector>
 
 #include "AudioTestSupport.h"
-#include "ServerTestSupport.h"
+#include "support/LogCapture.h"
+#include "support/SoundServer.h"
 #include "audio/AudioDeviceCatalogue.h"
 #include "audio/AudioStatusCodes.h"
 #include "audio/AudioStream.h"
@@ -28,18 +29,6 @@ int PositionOf(const AudioDeviceCatalogue& catalogue, const std::string& uid)
     return -1;
 }
 
-// The popup item that designates the device with this identifier.
-int PopupItemOf(const AudioDeviceCatalogue& catalogue, AudioSide side, const std::string& uid)
-{
-    const bool output = side == AudioSide::Output;
-    const int count = output ? catalogue.outputCount : catalogue.inputCount;
-    for (int k = 0; k < count; ++k) {
-        if (catalogue.uid[(output ? catalogue.outputIndex : catalogue.inputIndex)[k]] == uid)
-            return k;
-    }
-    return -1;
-}
-
 class ServerAudio : public testing::Test {
 protected:
     void SetUp() override
@@ -49,8 +38,8 @@ protected:
         services = std::make_unique<SystemAudioServices>(AudioMode::Auto);
         GetSoundDevices(*services, kGeneratorStream, outputs);
         GetSoundDevices(*services, kSpectrumStream, inputs);
-        outputPopup.selected = PopupItemOf(outputs, AudioSide::Output, sink.name);
-        inputPopup.selected = PopupItemOf(inputs, AudioSide::Input, sink.name + ".monitor");
+        outputPopup.selected = FindPopupItem(outputs, AudioSide::Output, sink.name).value_or(-1);
+        inputPopup.selected = FindPopupItem(inputs, AudioSide::Input, sink.name + ".monitor").value_or(-1);
         // A catalogue holds 20 devices: too many sinks left on the server hide this one.
         ASSERT_GE(outputPopup.selected, 0) << outputs.deviceCount << " devices listed";
         ASSERT_GE(inputPopup.selected, 0) << inputs.deviceCount << " devices listed";
@@ -139,7 +128,7 @@ TEST_F(ServerAudio, InputGainIsWhatTheServerReportsForTheSource)
 {
     const std::string monitor = sink.name + ".monitor";
     InputGain gain(*services, inputs, inputPopup, controls);
-    CapturedLog log;
+    LogCapture log;
     gain.SetInputGain(0.7f);
     const std::string reported = CommandOutput("pactl get-source-volume " + monitor);
     EXPECT_NE(reported.find("front-left: 45875 /  70%"), std::string::npos) << reported;
@@ -182,8 +171,8 @@ TEST_F(ServerAudio, DeviceChangeStopsAndStartsOnTheNewDevice)
     output.startSound();
     ASSERT_TRUE(runLoop.RunUntil([&] { return tone.buffers >= 2; }, kPatience));
 
-    CapturedLog log;
-    outputPopup.selected = PopupItemOf(outputs, AudioSide::Output, LoopbackDevice::kUID);
+    LogCapture log;
+    outputPopup.selected = FindPopupItem(outputs, AudioSide::Output, LoopbackDevice::kUID).value_or(-1);
     output.stopSound();
     output.startSound();
     GetCapturedStdout();
@@ -208,7 +197,7 @@ TEST_F(ServerAudio, VanishedDeviceIsReportedAndTheStartGoesOnOnTheDefault)
     sink.Unload();
     ToneSource tone;
     AudioStream output(kGeneratorStream, *services, runLoop, outputs, outputPopup, ToneSource::Render, &tone);
-    CapturedLog log;
+    LogCapture log;
     CaptureStdout();
     output.startSound();
     EXPECT_NE(GetCapturedStdout().find("AudioQueueStart err 0\n"), std::string::npos);

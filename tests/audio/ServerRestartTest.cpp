@@ -6,7 +6,9 @@
 #include <sys/types.h>
 
 #include "AudioTestSupport.h"
-#include "ServerTestSupport.h"
+#include "support/LogCapture.h"
+#include "support/SoundServer.h"
+#include "support/TemporaryFolder.h"
 #include "audio/AudioDeviceCatalogue.h"
 #include "audio/AudioStatusCodes.h"
 #include "audio/AudioStream.h"
@@ -25,26 +27,15 @@ constexpr auto kPatience = std::chrono::seconds(20);
 // leaves the server the other tests share alone.
 class PrivateServer {
 public:
-    PrivateServer()
-    {
-        char folder[] = "/tmp/sonarith-server-XXXXXX";
-        if (mkdtemp(folder))
-            folder_ = folder;
-    }
-    ~PrivateServer()
-    {
-        Kill();
-        if (!folder_.empty())
-            CommandOutput("rm -rf '" + folder_ + "'");
-    }
+    ~PrivateServer() { Kill(); }
 
-    std::string Address() const { return "unix:" + folder_ + "/pulse/native"; }
+    std::string Address() const { return "unix:" + Folder() + "/pulse/native"; }
 
     bool Start()
     {
-        CommandOutput("env -u PULSE_SERVER XDG_RUNTIME_DIR='" + folder_ +
+        CommandOutput("env -u PULSE_SERVER XDG_RUNTIME_DIR='" + Folder() +
                       "' pulseaudio --daemonize=yes --exit-idle-time=-1 --disallow-exit -n"
-                      " --use-pid-file=yes --log-target=file:'" + folder_ + "/pulse.log'"
+                      " --use-pid-file=yes --log-target=file:'" + Folder() + "/pulse.log'"
                       " --load=module-native-protocol-unix"
                       " --load='module-null-sink sink_name=private'");
         for (int i = 0; i < 100; ++i) {
@@ -58,44 +49,35 @@ public:
     // Ends the server at once, as a crash would.
     void Kill()
     {
-        std::ifstream pidFile(folder_ + "/pulse/pid");
+        std::ifstream pidFile(Folder() + "/pulse/pid");
         pid_t pid = 0;
         if (!(pidFile >> pid) || pid <= 0)
             return;
         ::kill(pid, SIGKILL);
         for (int i = 0; i < 100 && ::kill(pid, 0) == 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        std::remove((folder_ + "/pulse/pid").c_str());
+        std::remove((Folder() + "/pulse/pid").c_str());
     }
 
 private:
-    std::string folder_;
-};
+    std::string Folder() const { return runtime_.path().string(); }
 
-int PopupItemOf(const AudioDeviceCatalogue& catalogue, AudioSide side, const std::string& uid)
-{
-    const bool output = side == AudioSide::Output;
-    const int count = output ? catalogue.outputCount : catalogue.inputCount;
-    for (int k = 0; k < count; ++k) {
-        if (catalogue.uid[(output ? catalogue.outputIndex : catalogue.inputIndex)[k]] == uid)
-            return k;
-    }
-    return -1;
-}
+    TemporaryFolder runtime_{"sonarith-server"};
+};
 
 TEST(ServerRestart, StreamsReportTheLossTheLoopbackPlaysOnAndAStartAfterTheReturnWorks)
 {
     PrivateServer server;
     ASSERT_TRUE(server.Start()) << "could not start a private sound server";
-    CapturedLog log;
+    LogCapture log;
     SystemAudioServices services(AudioMode::Auto, server.Address());
     AudioDeviceCatalogue outputs, inputs;
     GetSoundDevices(services, kGeneratorStream, outputs);
     GetSoundDevices(services, kScopeStream, inputs);
     TestPopup toSink, fromMonitor, fromLoopback;
-    toSink.selected = PopupItemOf(outputs, AudioSide::Output, "private");
-    fromMonitor.selected = PopupItemOf(inputs, AudioSide::Input, "private.monitor");
-    fromLoopback.selected = PopupItemOf(inputs, AudioSide::Input, LoopbackDevice::kUID);
+    toSink.selected = FindPopupItem(outputs, AudioSide::Output, "private").value_or(-1);
+    fromMonitor.selected = FindPopupItem(inputs, AudioSide::Input, "private.monitor").value_or(-1);
+    fromLoopback.selected = FindPopupItem(inputs, AudioSide::Input, LoopbackDevice::kUID).value_or(-1);
     ASSERT_GE(toSink.selected, 0);
     ASSERT_GE(fromMonitor.selected, 0);
 

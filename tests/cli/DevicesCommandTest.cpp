@@ -1,15 +1,17 @@
 #include <regex>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include "../audio/CliRun.h"
-#include "../audio/ServerTestSupport.h"
+#include "support/ProgramRun.h"
+#include "support/SoundServer.h"
 
 namespace {
 
 TEST(DevicesCommand, ListsTheLoopbackAlone)
 {
-    const CliRun run = RunCli("devices --audio=loopback");
+    const ProgramRun run = RunCli({"devices", "--audio=loopback"});
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_EQ(run.out, "position  identifier  name               unique identifier  inputs  outputs\n"
                        "0         1280266064  Sonarith Loopback  sonarith-loopback  2       2\n");
@@ -19,7 +21,7 @@ TEST(DevicesCommand, ListsTheLoopbackAlone)
 TEST(DevicesCommand, ListsTheServersDevicesBeforeTheLoopback)
 {
     RequireSoundServer();
-    const CliRun run = RunCli("devices");
+    const ProgramRun run = RunCli({"devices"});
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     const std::size_t sink = run.out.find("  Test-Sink ");
     const std::size_t monitor = run.out.find("  test.monitor ");
@@ -35,22 +37,22 @@ TEST(DevicesCommand, ListsTheServersDevicesBeforeTheLoopback)
 TEST(DevicesCommand, RefusesUnknownOptionsAndModes)
 {
     struct Case {
-        const char* arguments;
-        const char* environment;
+        std::vector<std::string> arguments;
+        std::vector<std::string> environment;
         const char* message;
     } cases[] = {
-        {"devices --audio=speakers", "", "--audio: unknown audio mode 'speakers'"},
-        {"devices", "SONARITH_AUDIO=bogus", "SONARITH_AUDIO: unknown audio mode 'bogus'"},
-        {"devices --all", "", "unknown option '--all'"},
+        {{"devices", "--audio=speakers"}, {}, "--audio: unknown audio mode 'speakers'"},
+        {{"devices"}, {"SONARITH_AUDIO=bogus"}, "SONARITH_AUDIO: unknown audio mode 'bogus'"},
+        {{"devices", "--all"}, {}, "unknown option '--all'"},
     };
     for (const Case& c : cases) {
-        const CliRun run = RunCli(c.arguments, c.environment);
-        EXPECT_EQ(run.exitStatus, 2) << c.arguments;
+        const ProgramRun run = RunCli(c.arguments, c.environment);
+        EXPECT_EQ(run.exitStatus, 2) << c.arguments.back();
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }
     // The option wins over the environment.
-    EXPECT_EQ(RunCli("devices --audio=loopback", "SONARITH_AUDIO=bogus").exitStatus, 0);
-    EXPECT_EQ(RunCli("devices --help").exitStatus, 0);
+    EXPECT_EQ(RunCli({"devices", "--audio=loopback"}, {"SONARITH_AUDIO=bogus"}).exitStatus, 0);
+    EXPECT_EQ(RunCli({"devices", "--help"}).exitStatus, 0);
 }
 
 } // namespace

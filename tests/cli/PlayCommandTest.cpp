@@ -1,22 +1,26 @@
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "../audio/AudioTestSupport.h"
-#include "../audio/CliRun.h"
-#include "../audio/ServerTestSupport.h"
 #include "audio/AudioDeviceCatalogue.h"
 #include "audio/AudioStream.h"
 #include "audio/ManualRunLoop.h"
 #include "audio/SystemAudioServices.h"
+#include "support/ProgramRun.h"
+#include "support/SoundServer.h"
+#include "support/TemporaryFolder.h"
 
 namespace {
 
 // A generator settings file with channel 0 alone on: a sine of the given frequency at full
 // level on both sides.
-std::string WriteOneSineSettings(double frequency)
+void WriteOneSineSettings(const std::filesystem::path& path, double frequency)
 {
     std::vector<char> image(4000, 0);
     const double one = 1.0;
@@ -25,14 +29,12 @@ std::string WriteOneSineSettings(double frequency)
     std::memcpy(&image[1600], &one, 8);      // left levels
     std::memcpy(&image[2400], &one, 8);      // right levels
     std::memcpy(&image[3600], &on, 4);       // on/off; waveform 0 is Sine
-    const std::string path = "/tmp/sonarith-play-test-" + std::to_string(getpid()) + ".settings";
     std::ofstream(path, std::ios::binary).write(image.data(), std::streamsize(image.size()));
-    return path;
 }
 
 TEST(PlayCommand, UnknownDeviceNamesItselfAndTheDevicesThereAre)
 {
-    const CliRun run = RunCli("play --device 'No Such Device' --seconds 1 --audio=loopback");
+    const ProgramRun run = RunCli({"play", "--device", "No Such Device", "--seconds", "1", "--audio=loopback"});
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_NE(run.err.find("no output device has the identifier or name 'No Such Device'"), std::string::npos)
         << run.err;
@@ -41,12 +43,14 @@ TEST(PlayCommand, UnknownDeviceNamesItselfAndTheDevicesThereAre)
 
 TEST(PlayCommand, RefusesBadOptions)
 {
-    for (const char* arguments : {"play --seconds -1", "play --seconds", "play --volume 3", "play --audio=bogus"}) {
-        const CliRun run = RunCli(arguments);
-        EXPECT_EQ(run.exitStatus, 2) << arguments;
+    const std::vector<std::vector<std::string>> cases = {
+        {"play", "--seconds", "-1"}, {"play", "--seconds"}, {"play", "--volume", "3"}, {"play", "--audio=bogus"}};
+    for (const std::vector<std::string>& arguments : cases) {
+        const ProgramRun run = RunCli(arguments);
+        EXPECT_EQ(run.exitStatus, 2) << testing::PrintToString(arguments);
         EXPECT_NE(run.err.find("usage: sonarith-cli play"), std::string::npos) << run.err;
     }
-    EXPECT_EQ(RunCli("play --help").exitStatus, 0);
+    EXPECT_EQ(RunCli({"play", "--help"}).exitStatus, 0);
 }
 
 // The generator's tone played into a null sink arrives on its monitor at that frequency and
@@ -56,7 +60,9 @@ TEST(PlayCommand, PlaysTheGeneratorIntoTheNullSink)
     RequireSoundServer();
     TestSink sink;
     ASSERT_TRUE(sink.Loaded()) << sink.module;
-    const std::string settings = WriteOneSineSettings(1000.0);
+    const TemporaryFolder folder("sonarith-play");
+    const std::string settings = folder.Path("sine.settings");
+    WriteOneSineSettings(settings, 1000.0);
 
     SystemAudioServices services(AudioMode::Server);
     AudioDeviceCatalogue catalogue;
@@ -74,10 +80,9 @@ TEST(PlayCommand, PlaysTheGeneratorIntoTheNullSink)
     // An idle null sink may take up to two seconds to serve a new monitor stream.
     ASSERT_TRUE(runLoop.RunUntil([&] { return capture.buffers >= 1; }, std::chrono::seconds(10)));
 
-    const CliRun run = RunCli("play --settings '" + settings + "' --device " + sink.description + " --seconds 3");
+    const ProgramRun run = RunCli({"play", "--settings", settings, "--device", sink.description, "--seconds", "3"});
     runLoop.RunFor(std::chrono::milliseconds(500)); // the last buffers of the capture
     monitor.stopSound();
-    std::remove(settings.c_str());
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_NE(run.out.find("AudioQueueNewOutput err 0\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("AudioQueueStart err 0\n"), std::string::npos) << run.out;

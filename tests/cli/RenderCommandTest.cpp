@@ -3,15 +3,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -20,8 +14,10 @@
 #include "generator/Generator.h"
 #include "generator/RenderCycle.h"
 #include "generator/SettingsFile.h"
-
-extern char** environ;
+#include "support/FileContents.h"
+#include "support/ProgramRun.h"
+#include "support/StreamBuffers.h"
+#include "support/TemporaryFolder.h"
 
 namespace {
 
@@ -31,90 +27,24 @@ constexpr std::uint32_t kFrames = 5000;
 constexpr std::size_t kBufferBytes = kFrames * 4;
 constexpr std::size_t kHeader = 44;
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadText(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::uint8_t> ReadBytes(const fs::path& path)
-{
-    const std::string text = ReadText(path);
-    return {text.begin(), text.end()};
-}
-
-std::uint32_t Read32(const std::vector<std::uint8_t>& bytes, std::size_t at)
-{
-    return std::uint32_t(bytes.at(at)) | std::uint32_t(bytes.at(at + 1)) << 8 |
-           std::uint32_t(bytes.at(at + 2)) << 16 | std::uint32_t(bytes.at(at + 3)) << 24;
-}
-
 class RenderCommandTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        folder = fs::temp_directory_path() /
-                 ("sonarith-render-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
+    fs::path Path(const std::string& name) const { return folder.Path(name); }
 
-    fs::path Path(const std::string& name) const { return folder / name; }
-
-    // Runs a program without a shell, its standard output and error captured in files.
-    Outcome Run(std::vector<std::string> arguments) const
+    ProgramRun Render(std::vector<std::string> options) const
     {
-        const fs::path out = Path("stdout"), err = Path("stderr");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        std::vector<char*> argv;
-        for (std::string& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        Outcome outcome;
-        if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        outcome.out = ReadText(out);
-        outcome.err = ReadText(err);
-        return outcome;
+        options.insert(options.begin(), "render");
+        return RunCli(std::move(options));
     }
 
-    Outcome Render(std::vector<std::string> options) const
-    {
-        options.insert(options.begin(), {SONARITH_CLI, "render"});
-        return Run(std::move(options));
-    }
-
-    fs::path folder;
+    TemporaryFolder folder{"sonarith-render"};
 };
 
 // Buffers rendered here, from a fresh generator, as the output stream would ask for them.
 std::vector<std::uint8_t> RenderInProcess(Generator& generator, std::uint64_t buffers)
 {
-    struct Queue final : AudioQueue {
-        AudioStatus Enqueue(AudioQueueBuffer&) override { return 0; }
-    } queue;
-    StreamRecord record;
-    record.mSampleRate = 44100;
-    record.mBytesPerFrame = 4;
-    record.mChannelsPerFrame = 2;
-    record.mBitsPerChannel = 16;
-    record.frameCount = kFrames;
+    CountingQueue queue;
+    const StreamRecord record = StereoRecord(kFrames);
     std::vector<std::byte> samples(kBufferBytes);
     AudioQueueBuffer buffer{samples.data(), std::uint32_t(samples.size()), 0};
     std::vector<std::uint8_t> rendered;
@@ -207,8 +137,8 @@ TEST_F(RenderCommandTest, FileHoldsExactlyTheBuffersAFreshGeneratorRenders)
             WriteBytes(Path("mix.settings"), image.data(), c.settingsBytes);
             options.insert(options.end(), {"--settings", Path("mix.settings")});
         }
-        const Outcome outcome = Render(options);
-        ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+        const ProgramRun outcome = Render(options);
+        ASSERT_EQ(outcome.exitStatus, 0) << outcome.err;
 
         auto generator = std::make_unique<Generator>();
         ApplyFirstRunChannels(*generator);
@@ -229,18 +159,18 @@ TEST_F(RenderCommandTest, SoxReadsTheRenderAsStereo16BitAt44100)
 {
     const SettingsImage image = EncodeSettingsImage(MixedChannels());
     WriteBytes(Path("mix.settings"), image.data(), image.size());
-    ASSERT_EQ(Render({"--out", Path("take.wav"), "--settings", Path("mix.settings"), "--buffers", "3"}).exitCode, 0);
+    ASSERT_EQ(Render({"--out", Path("take.wav"), "--settings", Path("mix.settings"), "--buffers", "3"}).exitStatus, 0);
 
     const std::pair<const char*, const char*> facts[] = {
         {"-r", "44100\n"}, {"-c", "2\n"}, {"-b", "16\n"}, {"-s", "15000\n"}, {"-e", "Signed Integer PCM\n"}};
     for (const auto& [flag, value] : facts) {
-        const Outcome info = Run({"soxi", flag, Path("take.wav")});
-        ASSERT_EQ(info.exitCode, 0) << info.err;
+        const ProgramRun info = RunProgram({"soxi", flag, Path("take.wav")});
+        ASSERT_EQ(info.exitStatus, 0) << info.err;
         EXPECT_EQ(info.out, value) << flag;
     }
 
     // sox's own decoding of the samples gives back the bytes after the header.
-    ASSERT_EQ(Run({"sox", Path("take.wav"), "-t", "raw", Path("take.raw")}).exitCode, 0);
+    ASSERT_EQ(RunProgram({"sox", Path("take.wav"), "-t", "raw", Path("take.raw")}).exitStatus, 0);
     const std::vector<std::uint8_t> file = ReadBytes(Path("take.wav"));
     const std::vector<std::uint8_t> raw = ReadBytes(Path("take.raw"));
     EXPECT_TRUE(std::equal(file.begin() + kHeader, file.end(), raw.begin(), raw.end()));
@@ -252,15 +182,15 @@ TEST_F(RenderCommandTest, SecondsRenderTheFewestBuffersThatCoverThem)
     const std::pair<const char*, std::uint64_t> cases[] = {{"0", 0}, {"0.1", 1}, {"1", 9}, {"10", 89}};
     for (const auto& [seconds, buffers] : cases) {
         SCOPED_TRACE(seconds);
-        ASSERT_EQ(Render({"--out", Path("take.wav"), "--seconds", seconds}).exitCode, 0);
+        ASSERT_EQ(Render({"--out", Path("take.wav"), "--seconds", seconds}).exitStatus, 0);
         EXPECT_EQ(fs::file_size(Path("take.wav")), kHeader + buffers * kBufferBytes);
     }
 }
 
 TEST_F(RenderCommandTest, DrainsAtLeastEveryHalfSecondOfAudio)
 {
-    const Outcome outcome = Render({"--out", Path("take.wav")});
-    ASSERT_EQ(outcome.exitCode, 0);
+    const ProgramRun outcome = Render({"--out", Path("take.wav")});
+    ASSERT_EQ(outcome.exitStatus, 0);
     // Ten buffers are 1.13 seconds: drains after the fourth and eighth buffer, then the last.
     EXPECT_EQ(outcome.err,
               "header:72 sampleChannelsSelected:2 sampleRateSelected:2 samplingSize:16 bytes:0\n"
@@ -276,7 +206,7 @@ TEST_F(RenderCommandTest, BadInputIsNamedAndLeavesNoOutput)
     const std::string out = Path("take.wav");
     struct Case {
         std::vector<std::string> options;
-        int exitCode;
+        int exitStatus;
         std::string message;
     };
     const Case cases[] = {
@@ -297,11 +227,11 @@ TEST_F(RenderCommandTest, BadInputIsNamedAndLeavesNoOutput)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        const Outcome outcome = Render(c.options);
-        EXPECT_EQ(outcome.exitCode, c.exitCode);
+        const ProgramRun outcome = Render(c.options);
+        EXPECT_EQ(outcome.exitStatus, c.exitStatus);
         EXPECT_EQ(outcome.err.rfind("sonarith-cli render: ", 0), 0u) << outcome.err;
         EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
-        EXPECT_EQ(outcome.err.find("usage: sonarith-cli render") != std::string::npos, c.exitCode == 2);
+        EXPECT_EQ(outcome.err.find("usage: sonarith-cli render") != std::string::npos, c.exitStatus == 2);
         EXPECT_FALSE(fs::exists(out));
         EXPECT_EQ(outcome.out, "");
     }
@@ -315,8 +245,8 @@ TEST_F(RenderCommandTest, OutputThatCannotBeWrittenIsNamed)
     };
     for (const auto& [out, message] : cases) {
         SCOPED_TRACE(out);
-        const Outcome outcome = Render({"--out", out});
-        EXPECT_EQ(outcome.exitCode, 1);
+        const ProgramRun outcome = Render({"--out", out});
+        EXPECT_EQ(outcome.exitStatus, 1);
         EXPECT_NE(outcome.err.find("sonarith-cli render: " + message + "\n"), std::string::npos) << outcome.err;
     }
 }
@@ -325,8 +255,8 @@ TEST_F(RenderCommandTest, SettingsFileOfAnotherSizeIsLoadedWithAWarning)
 {
     const SettingsImage image = EncodeSettingsImage(MixedChannels());
     WriteBytes(Path("short.settings"), image.data(), 1600);
-    const Outcome outcome = Render({"--out", Path("take.wav"), "--settings", Path("short.settings")});
-    EXPECT_EQ(outcome.exitCode, 0);
+    const ProgramRun outcome = Render({"--out", Path("take.wav"), "--settings", Path("short.settings")});
+    EXPECT_EQ(outcome.exitStatus, 0);
     EXPECT_NE(outcome.err.find("sonarith-cli render: warning: the settings file " +
                                Path("short.settings").string() + " is 1600 bytes, not 4000"),
               std::string::npos)
@@ -335,8 +265,8 @@ TEST_F(RenderCommandTest, SettingsFileOfAnotherSizeIsLoadedWithAWarning)
 
 TEST_F(RenderCommandTest, HelpDescribesEveryOption)
 {
-    const Outcome outcome = Render({"--help"});
-    EXPECT_EQ(outcome.exitCode, 0);
+    const ProgramRun outcome = Render({"--help"});
+    EXPECT_EQ(outcome.exitStatus, 0);
     EXPECT_EQ(outcome.err, "");
     for (const char* option : {"--out", "--settings", "--buffers", "--seconds", "--sweep-start", "--sweep-end",
                                "--sweep-rate", "--sweep-amplitude-left", "--sweep-amplitude-right",

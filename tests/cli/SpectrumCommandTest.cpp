@@ -1,4 +1,10 @@
 #include "spectrum/SpectrumEngine.h"
+#include "support/FileContents.h"
+#include "support/ProgramRun.h"
+#include "support/SoundServer.h"
+#include "support/StreamBuffers.h"
+#include "support/TemporaryFolder.h"
+#include "support/WavFile.h"
 
 #include <gtest/gtest.h>
 
@@ -18,41 +24,12 @@ namespace fs = std::filesystem;
 
 constexpr std::uint32_t kBufferFrames = 11025;
 
-struct CommandRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 class SpectrumCommandTest : public ::testing::Test {
 protected:
-    SpectrumCommandTest()
+    ProgramRun Spectrum(std::vector<std::string> arguments)
     {
-        char pattern[] = "/tmp/spectrum-cli-XXXXXX";
-        dir = mkdtemp(pattern);
-    }
-    ~SpectrumCommandTest() override { fs::remove_all(dir); }
-
-    CommandRun Spectrum(const std::vector<std::string>& arguments)
-    {
-        std::string command = std::string("'") + SONARITH_CLI + "' spectrum";
-        for (const std::string& argument : arguments)
-            command += " '" + argument + "'";
-        command += " >'" + (dir / "out.txt").string() + "' 2>'" + (dir / "err.txt").string() + "'";
-        CommandRun run;
-        const int raw = std::system(command.c_str());
-        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        run.out = ReadFile(dir / "out.txt");
-        run.err = ReadFile(dir / "err.txt");
-        return run;
+        arguments.insert(arguments.begin(), "spectrum");
+        return RunCli(std::move(arguments));
     }
 
     std::string Sox(const std::string& name, const std::string& format, double seconds)
@@ -64,42 +41,15 @@ protected:
         return path;
     }
 
-    fs::path dir;
+    const TemporaryFolder folder{"spectrum-cli"};
+    const fs::path& dir = folder.path();
 };
-
-void Put16(std::string& bytes, std::uint32_t value)
-{
-    bytes += char(value & 0xFF);
-    bytes += char(value >> 8 & 0xFF);
-}
-
-void Put32(std::string& bytes, std::uint32_t value)
-{
-    Put16(bytes, value & 0xFFFF);
-    Put16(bytes, value >> 16);
-}
 
 // A 44100 Hz stereo 16-bit file with an odd-sized chunk before the data, written by hand.
 void WriteWav(const fs::path& path, const std::vector<std::int16_t>& samples, std::uint32_t claimedDataBytes)
 {
-    std::string bytes = "RIFF";
-    Put32(bytes, 0);
-    bytes += "WAVEfmt ";
-    Put32(bytes, 16);
-    Put16(bytes, 1);
-    Put16(bytes, 2);
-    Put32(bytes, 44100);
-    Put32(bytes, 44100 * 4);
-    Put16(bytes, 4);
-    Put16(bytes, 16);
-    bytes += "LIST";
-    Put32(bytes, 3);
-    bytes += std::string("abc") + '\0';  // padded to even length
-    bytes += "data";
-    Put32(bytes, claimedDataBytes);
-    for (std::int16_t sample : samples)
-        Put16(bytes, std::uint16_t(sample));
-    std::ofstream(path, std::ios::binary) << bytes;
+    WriteWavFile(path, samples,
+                 {.chunksBeforeData = WavChunk("LIST", "abc"), .riffSize = 0, .dataSize = claimedDataBytes});
 }
 
 // Two tones, different on the left and the right.
@@ -113,11 +63,6 @@ std::vector<std::int16_t> TwoTones(std::uint32_t frames)
     return samples;
 }
 
-class NoQueue : public AudioQueue {
-public:
-    AudioStatus Enqueue(AudioQueueBuffer&) override { return 0; }
-};
-
 // The power array the engine gives for the whole buffers of `samples`.
 std::vector<double> EnginePower(std::vector<std::int16_t> samples, std::int32_t n, WindowType window,
                                 std::int32_t average)
@@ -126,10 +71,8 @@ std::vector<double> EnginePower(std::vector<std::int16_t> samples, std::int32_t 
     engine->settings.fftSize = n;
     engine->settings.windowType = window;
     engine->settings.numAvg = average;
-    StreamRecord record;
-    record.mBytesPerFrame = 4;
-    record.frameCount = kBufferFrames;
-    NoQueue queue;
+    const StreamRecord record = StereoRecord(kBufferFrames);
+    CountingQueue queue;
     for (std::size_t at = 0; at + 2 * kBufferFrames <= samples.size(); at += 2 * kBufferFrames) {
         AudioQueueBuffer buffer{reinterpret_cast<std::byte*>(samples.data() + at), kBufferFrames * 4,
                                 kBufferFrames * 4};
@@ -155,13 +98,13 @@ TEST_F(SpectrumCommandTest, WritesThePowerOfTheLastTransformToTheBit)
 
     for (std::uint32_t claimed : {std::uint32_t(samples.size() * 2), 0xFFFFFFFFu}) {
         WriteWav(dir / "tones.wav", samples, claimed);
-        const CommandRun run = Spectrum({"--in", (dir / "tones.wav").string(), "--fft-size", "1024",
+        const ProgramRun run = Spectrum({"--in", (dir / "tones.wav").string(), "--fft-size", "1024",
                                   "--window", "blackman", "--average", "3", "--out",
                                   (dir / "power.csv").string()});
-        ASSERT_EQ(run.status, 0) << run.err;
+        ASSERT_EQ(run.exitStatus, 0) << run.err;
         EXPECT_NE(run.err.find("1234 frames left over"), std::string::npos) << run.err;
 
-        const std::vector<std::string> rows = Lines(ReadFile(dir / "power.csv"));
+        const std::vector<std::string> rows = Lines(ReadText(dir / "power.csv"));
         ASSERT_EQ(rows.size(), 1025u);
         EXPECT_EQ(rows[0], "bin,frequency_hz,power");
         std::size_t strongest = 0;
@@ -186,8 +129,8 @@ TEST_F(SpectrumCommandTest, WritesThePowerOfTheLastTransformToTheBit)
 TEST_F(SpectrumCommandTest, FindsATonesBinWithTheDefaults)
 {
     const std::string tone = Sox("tone.wav", "-r 44100 -c 2 -b 16", 2.0);
-    const CommandRun run = Spectrum({"--in", tone});
-    ASSERT_EQ(run.status, 0) << run.err;
+    const ProgramRun run = Spectrum({"--in", tone});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
     // Without --out the CSV is the standard output and the finding goes to standard error.
     const std::vector<std::string> rows = Lines(run.out);
     ASSERT_EQ(rows.size(), 16385u);
@@ -209,28 +152,28 @@ TEST_F(SpectrumCommandTest, RefusesFilesOfAnotherFormat)
     };
     for (const auto& c : cases) {
         const std::string path = Sox("other.wav", c.format, 1.0);
-        const CommandRun run = Spectrum({"--in", path});
-        EXPECT_EQ(run.status, 1) << c.format;
+        const ProgramRun run = Spectrum({"--in", path});
+        EXPECT_EQ(run.exitStatus, 1) << c.format;
         EXPECT_NE(run.err.find(c.found), std::string::npos) << run.err;
         EXPECT_NE(run.err.find("needs a 44100 Hz, two-channel, 16-bit PCM WAV file"), std::string::npos);
         EXPECT_EQ(run.out, "");
     }
 
     std::ofstream(dir / "text.wav") << "not audio at all";
-    CommandRun run = Spectrum({"--in", (dir / "text.wav").string()});
-    EXPECT_EQ(run.status, 1);
+    ProgramRun run = Spectrum({"--in", (dir / "text.wav").string()});
+    EXPECT_EQ(run.exitStatus, 1);
     EXPECT_NE(run.err.find("found no RIFF/WAVE header"), std::string::npos) << run.err;
 
     run = Spectrum({"--in", (dir / "missing.wav").string()});
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.exitStatus, 1);
     EXPECT_NE(run.err.find("cannot open"), std::string::npos) << run.err;
 }
 
 TEST_F(SpectrumCommandTest, InputTooShortForOneTransformFails)
 {
     const std::string tone = Sox("short.wav", "-r 44100 -c 2 -b 16", 0.4);
-    const CommandRun run = Spectrum({"--in", tone, "--out", (dir / "power.csv").string()});
-    EXPECT_EQ(run.status, 1);
+    const ProgramRun run = Spectrum({"--in", tone, "--out", (dir / "power.csv").string()});
+    EXPECT_EQ(run.exitStatus, 1);
     EXPECT_NE(run.err.find("too short for one transform"), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(dir / "power.csv"));
 }
@@ -259,13 +202,13 @@ TEST_F(SpectrumCommandTest, BadOptionsPrintTheUsage)
         {"--audio=speakers", "--device", "test", "--seconds", "1"},
     };
     for (const auto& arguments : cases) {
-        const CommandRun run = Spectrum(arguments);
-        EXPECT_EQ(run.status, 2) << ::testing::PrintToString(arguments);
+        const ProgramRun run = Spectrum(arguments);
+        EXPECT_EQ(run.exitStatus, 2) << ::testing::PrintToString(arguments);
         EXPECT_EQ(run.err.rfind("usage: sonarith-cli spectrum", 0), 0u) << run.err;
     }
 
-    const CommandRun help = Spectrum({"--help"});
-    EXPECT_EQ(help.status, 0);
+    const ProgramRun help = Spectrum({"--help"});
+    EXPECT_EQ(help.exitStatus, 0);
     EXPECT_EQ(help.out.rfind("usage: sonarith-cli spectrum", 0), 0u);
     EXPECT_NE(help.out.find("--average K"), std::string::npos);
 }
@@ -273,12 +216,12 @@ TEST_F(SpectrumCommandTest, BadOptionsPrintTheUsage)
 TEST_F(SpectrumCommandTest, CapturesTheBuiltInLoopbackInWholeBuffers)
 {
     // Nothing plays into the loopback: two buffers of silence, 4410 frames left over.
-    const CommandRun run = Spectrum({"--audio=loopback", "--device", "Sonarith Loopback", "--seconds",
+    const ProgramRun run = Spectrum({"--audio=loopback", "--device", "Sonarith Loopback", "--seconds",
                                      "0.6", "--fft-size", "16384", "--out", (dir / "power.csv").string()});
-    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_NE(run.err.find("4410 frames left over"), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "strongest bin 0 at 0.0000 Hz\n");
-    const std::vector<std::string> rows = Lines(ReadFile(dir / "power.csv"));
+    const std::vector<std::string> rows = Lines(ReadText(dir / "power.csv"));
     ASSERT_EQ(rows.size(), 16385u);
     EXPECT_EQ(rows[1], "0,0,0");
     EXPECT_EQ(rows[16384], "16383,44097.308349609375,0");
@@ -286,8 +229,8 @@ TEST_F(SpectrumCommandTest, CapturesTheBuiltInLoopbackInWholeBuffers)
 
 TEST_F(SpectrumCommandTest, UnknownDeviceListsTheInputDevices)
 {
-    const CommandRun run = Spectrum({"--audio=loopback", "--device", "no such device", "--seconds", "1"});
-    EXPECT_EQ(run.status, 1);
+    const ProgramRun run = Spectrum({"--audio=loopback", "--device", "no such device", "--seconds", "1"});
+    EXPECT_EQ(run.exitStatus, 1);
     EXPECT_NE(run.err.find("no input device has the identifier or name 'no such device'"),
               std::string::npos) << run.err;
     EXPECT_NE(run.err.find("sonarith-loopback  (Sonarith Loopback)"), std::string::npos) << run.err;
@@ -295,16 +238,15 @@ TEST_F(SpectrumCommandTest, UnknownDeviceListsTheInputDevices)
 
 TEST_F(SpectrumCommandTest, CapturesWhatTheSoundServerPlays)
 {
-    if (!std::getenv("PULSE_SERVER"))
-        GTEST_SKIP() << "needs the private sound server of scripts/test";
+    RequireSoundServer();
     const std::string tone = Sox("long.wav", "-r 44100 -c 2 -b 16", 5.0);
     const std::string pidFile = (dir / "player.pid").string();
     ASSERT_EQ(std::system(("paplay --device=test '" + tone + "' & echo $! >'" + pidFile + "'").c_str()), 0);
     // The monitor of the null sink "test" hears what is played into it.
-    const CommandRun run = Spectrum({"--audio=server", "--device", "test.monitor", "--seconds", "1.5",
+    const ProgramRun run = Spectrum({"--audio=server", "--device", "test.monitor", "--seconds", "1.5",
                                      "--out", (dir / "power.csv").string()});
-    std::system(("kill " + ReadFile(pidFile) + " 2>/dev/null").c_str());
-    ASSERT_EQ(run.status, 0) << run.err;
+    std::system(("kill " + ReadText(pidFile) + " 2>/dev/null").c_str());
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_EQ(run.out, "strongest bin 372 at 1001.2939 Hz\n");
 }
 

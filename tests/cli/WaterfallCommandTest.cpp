@@ -1,14 +1,15 @@
 #include <QImage>
 #include <QString>
 
+#include "support/ProgramRun.h"
+#include "support/TemporaryFolder.h"
+#include "support/WavFile.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,42 +22,6 @@ constexpr double kSampleRate = 44100.0;
 constexpr double kToneHz = 186 * kSampleRate / 8192;
 constexpr std::uint32_t kTwoSeconds = 88200;  // eight buffers of 11025 frames
 
-std::string Slurp(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-void PutLittleEndian(std::string& bytes, std::uint32_t value, int size)
-{
-    for (int i = 0; i < size; ++i)
-        bytes += char(value >> (8 * i) & 0xFF);
-}
-
-// A canonical 44-byte-header PCM WAV file.
-void WriteWav(const fs::path& path, std::uint32_t rate, std::uint16_t channels,
-              const std::vector<std::int16_t>& samples)
-{
-    const std::uint32_t dataBytes = std::uint32_t(samples.size() * 2);
-    std::string bytes = "RIFF";
-    PutLittleEndian(bytes, 36 + dataBytes, 4);
-    bytes += "WAVEfmt ";
-    PutLittleEndian(bytes, 16, 4);
-    PutLittleEndian(bytes, 1, 2);
-    PutLittleEndian(bytes, channels, 2);
-    PutLittleEndian(bytes, rate, 4);
-    PutLittleEndian(bytes, rate * channels * 2, 4);
-    PutLittleEndian(bytes, channels * 2, 2);
-    PutLittleEndian(bytes, 16, 2);
-    bytes += "data";
-    PutLittleEndian(bytes, dataBytes, 4);
-    for (std::int16_t sample : samples)
-        PutLittleEndian(bytes, std::uint16_t(sample), 2);
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 // The tone at 10000 on both channels: 20000 once mixed.
 std::vector<std::int16_t> StereoTone(std::uint32_t frames)
 {
@@ -66,40 +31,26 @@ std::vector<std::int16_t> StereoTone(std::uint32_t frames)
     return samples;
 }
 
-struct WaterfallRun {
-    int status = -1;
-    std::string out, err;
-};
-
 class WaterfallCommandTest : public ::testing::Test {
 protected:
-    WaterfallCommandTest()
-    {
-        char pattern[] = "/tmp/waterfall-cli-XXXXXX";
-        dir = mkdtemp(pattern);
-        wav = dir / "tone.wav";
-        png = dir / "out.png";
-        WriteWav(wav, 44100, 2, StereoTone(kTwoSeconds + 77));
-    }
-    ~WaterfallCommandTest() override { fs::remove_all(dir); }
+    WaterfallCommandTest() { WriteWavFile(wav, StereoTone(kTwoSeconds + 77)); }
 
-    WaterfallRun Waterfall(const std::vector<std::string>& arguments)
+    ProgramRun Waterfall(std::vector<std::string> arguments)
     {
-        std::string command = std::string("'") + SONARITH_CLI + "' waterfall";
-        for (const std::string& argument : arguments)
-            command += " '" + argument + "'";
-        command += " >'" + (dir / "out.txt").string() + "' 2>'" + (dir / "err.txt").string() + "'";
-        const int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(dir / "out.txt"), Slurp(dir / "err.txt")};
+        arguments.insert(arguments.begin(), "waterfall");
+        return RunCli(std::move(arguments));
     }
 
-    fs::path dir, wav, png;
+    const TemporaryFolder folder{"waterfall-cli"};
+    const fs::path& dir = folder.path();
+    const fs::path wav = dir / "tone.wav";
+    const fs::path png = dir / "out.png";
 };
 
 TEST_F(WaterfallCommandTest, DefaultsPaintTenLinesPerBlockOfTheWholeFile)
 {
-    const WaterfallRun run = Waterfall({"--in", wav.string(), "--out", png.string()});
-    ASSERT_EQ(run.status, 0) << run.err;
+    const ProgramRun run = Waterfall({"--in", wav.string(), "--out", png.string()});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
     // Eight buffers of 11025 samples make ten blocks of 8190 at speedup 10.
     EXPECT_EQ(run.out, "painted 100 lines (N=8192, speedup 10) into " + png.string() + "\n");
     EXPECT_NE(run.err.find("77 frames left over"), std::string::npos) << run.err;
@@ -116,10 +67,10 @@ TEST_F(WaterfallCommandTest, DefaultsPaintTenLinesPerBlockOfTheWholeFile)
 
 TEST_F(WaterfallCommandTest, OptionsReachTheEngineAndThePainter)
 {
-    const WaterfallRun run = Waterfall({"--in", wav.string(), "--speedup", "1", "--window", "hann",
+    const ProgramRun run = Waterfall({"--in", wav.string(), "--speedup", "1", "--window", "hann",
                                "--height", "512", "--width", "1000", "--color", "--max-db", "70",
                                "--out", png.string()});
-    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_EQ(run.out, "painted 10 lines (N=8192, speedup 1) into " + png.string() + "\n");
 
     const QImage image(QString::fromStdString(png.string()));
@@ -135,17 +86,17 @@ TEST_F(WaterfallCommandTest, OptionsReachTheEngineAndThePainter)
 TEST_F(WaterfallCommandTest, FilesOfAnotherFormatAreRefused)
 {
     const fs::path mono = dir / "mono.wav";
-    WriteWav(mono, 44100, 1, std::vector<std::int16_t>(30000));
-    const WaterfallRun run = Waterfall({"--in", mono.string(), "--out", png.string()});
-    EXPECT_EQ(run.status, 1);
+    WriteWavFile(mono, std::vector<std::int16_t>(30000), {.channels = 1});
+    const ProgramRun run = Waterfall({"--in", mono.string(), "--out", png.string()});
+    EXPECT_EQ(run.exitStatus, 1);
     EXPECT_FALSE(run.err.empty());
     EXPECT_FALSE(fs::exists(png));
 }
 
 TEST_F(WaterfallCommandTest, AnInputTooShortForOneBlockIsAnError)
 {
-    const WaterfallRun run = Waterfall({"--in", wav.string(), "--fft-log2", "17", "--out", png.string()});
-    EXPECT_EQ(run.status, 1);
+    const ProgramRun run = Waterfall({"--in", wav.string(), "--fft-log2", "17", "--out", png.string()});
+    EXPECT_EQ(run.exitStatus, 1);
     EXPECT_NE(run.err.find("too short"), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(png));
 }
@@ -172,12 +123,12 @@ TEST_F(WaterfallCommandTest, BadUsagePrintsTheUsageAndExitsWithTwo)
         {"--in", in, "--out", out, "--max-db"},
     };
     for (const std::vector<std::string>& arguments : cases) {
-        const WaterfallRun run = Waterfall(arguments);
-        EXPECT_EQ(run.status, 2) << arguments.back();
+        const ProgramRun run = Waterfall(arguments);
+        EXPECT_EQ(run.exitStatus, 2) << arguments.back();
         EXPECT_NE(run.err.find("usage: sonarith-cli waterfall"), std::string::npos) << arguments.back();
     }
-    const WaterfallRun help = Waterfall({"--help"});
-    EXPECT_EQ(help.status, 0);
+    const ProgramRun help = Waterfall({"--help"});
+    EXPECT_EQ(help.exitStatus, 0);
     EXPECT_NE(help.out.find("--fft-log2 L"), std::string::npos);
 }
 

@@ -35,7 +35,7 @@ TEST_F(RecorderTest, TapAndDrainOnTwoThreadsHandOverWholeBuffersInOrder)
     render.join();
     ASSERT_TRUE(FinishRecording(*recorder).ok());
 
-    const std::vector<std::uint8_t> file = ReadFile(Path("threads.wav"));
+    const std::vector<std::uint8_t> file = ReadBytes(Path("threads.wav"));
     ASSERT_EQ((file.size() - kWavHeaderBytes) % kBufferBytes, 0u);
     const std::size_t recorded = (file.size() - kWavHeaderBytes) / kBufferBytes;
     EXPECT_EQ(recorded * kFrames + recorder->droppedFrames, std::uint64_t(kBuffers) * kFrames);

@@ -11,6 +11,9 @@
 
 #include "recorder/RecordRing.h"
 #include "recorder/Recorder.h"
+#include "support/FileContents.h"
+#include "support/LogCapture.h"
+#include "support/TemporaryFolder.h"
 
 inline constexpr std::uint32_t kFrames = 5000;
 inline constexpr std::size_t kBufferBytes = kFrames * kRecordBytesPerFrame;
@@ -30,22 +33,15 @@ inline std::vector<std::uint8_t> Bytes(const std::vector<std::int16_t>& samples)
     return {first, first + samples.size() * sizeof(std::int16_t)};
 }
 
-std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path);
-std::uint32_t Read32(const std::vector<std::uint8_t>& bytes, std::size_t offset);
-
-// Captures the diagnostic log while a test runs.
-std::vector<std::string>& CapturedLog();
-
-// A fresh ring (a megabyte, so on the heap), a recorder on it and a temporary folder.
+// A fresh ring (a megabyte, so on the heap), a recorder on it, a temporary folder and the
+// diagnostic log captured. The recorder goes first, while its folder and the capture last.
 class RecorderTest : public ::testing::Test {
 protected:
-    void SetUp() override;
-    void TearDown() override;
-
-    std::filesystem::path Path(std::string_view name) const { return folder / name; }
+    std::filesystem::path Path(std::string_view name) const { return folder.Path(name); }
     void Tap(int number);
 
-    std::filesystem::path folder;
+    TemporaryFolder folder{"sonarith-recorder"};
+    LogCapture log;
     std::unique_ptr<RecordRing> ring = std::make_unique<RecordRing>();
     std::unique_ptr<Recorder> recorder = std::make_unique<Recorder>(*ring);
 };

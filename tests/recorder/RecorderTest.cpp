@@ -39,10 +39,10 @@ TEST_F(RecorderTest, RecordingStoppedBeforeAnyDrainIsTheBareHeader)
     ASSERT_TRUE(FinishRecording(*recorder).ok());
     EXPECT_FALSE(IsRecording(*recorder));
 
-    const std::vector<std::uint8_t> file = ReadFile(Path("empty.wav"));
+    const std::vector<std::uint8_t> file = ReadBytes(Path("empty.wav"));
     const WavHeader provisional = BuildWavHeader(2, 2, 16, 0);
     EXPECT_EQ(file, std::vector<std::uint8_t>(provisional.begin(), provisional.end()));
-    EXPECT_EQ(CapturedLog(), (std::vector<std::string>{
+    EXPECT_EQ(log.Lines(), (std::vector<std::string>{
                                  "header:72 sampleChannelsSelected:2 sampleRateSelected:2 samplingSize:16 bytes:0",
                                  "0 0",
                                  "header:72 sampleChannelsSelected:2 sampleRateSelected:2 samplingSize:16 bytes:0",
@@ -56,14 +56,14 @@ TEST_F(RecorderTest, FileHoldsEveryTappedBufferInOrderAndTheHeaderItsLengths)
     Tap(1);
     Tap(2);
     ASSERT_TRUE(FlushRecording(*recorder).ok());
-    EXPECT_EQ(CapturedLog().back(), "40000 0");
+    EXPECT_EQ(log.Lines().back(), "40000 0");
     Tap(3);
     ASSERT_TRUE(FinishRecording(*recorder).ok());
-    EXPECT_EQ(CapturedLog().back(),
+    EXPECT_EQ(log.Lines().back(),
               "header:72 sampleChannelsSelected:2 sampleRateSelected:2 samplingSize:16 bytes:60000");
     EXPECT_EQ(recorder->recordedBytes, 3 * kBufferBytes);
 
-    const std::vector<std::uint8_t> file = ReadFile(Path("take.wav"));
+    const std::vector<std::uint8_t> file = ReadBytes(Path("take.wav"));
     ExpectLengthsDescribe(file, 3 * kBufferBytes);
     EXPECT_EQ(Data(file), Expected({1, 2, 3}));
     Tap(4); // idle again
@@ -80,7 +80,7 @@ TEST_F(RecorderTest, DrainAcrossTheEndOfTheRingKeepsTheBytesInOrder)
     Tap(2);
     EXPECT_EQ(ring->writeIndex.load(), std::int32_t(2 * kBufferBytes - 8000));
     ASSERT_TRUE(FinishRecording(*recorder).ok());
-    EXPECT_EQ(Data(ReadFile(Path("wrap.wav"))), Expected({1, 2}));
+    EXPECT_EQ(Data(ReadBytes(Path("wrap.wav"))), Expected({1, 2}));
 }
 
 TEST_F(RecorderTest, SecondRecordingHoldsOnlyItsOwnData)
@@ -93,8 +93,8 @@ TEST_F(RecorderTest, SecondRecordingHoldsOnlyItsOwnData)
     Tap(3);
     ASSERT_TRUE(FinishRecording(*recorder).ok());
 
-    const std::vector<std::uint8_t> first = ReadFile(Path("first.wav"));
-    const std::vector<std::uint8_t> second = ReadFile(Path("second.wav"));
+    const std::vector<std::uint8_t> first = ReadBytes(Path("first.wav"));
+    const std::vector<std::uint8_t> second = ReadBytes(Path("second.wav"));
     ExpectLengthsDescribe(first, 2 * kBufferBytes);
     ExpectLengthsDescribe(second, kBufferBytes);
     EXPECT_EQ(Data(second), Expected({3}));
@@ -108,13 +108,11 @@ TEST_F(RecorderTest, BuffersThatDoNotFitAreDroppedWholeAndCounted)
         Tap(number);
     ASSERT_TRUE(FlushRecording(*recorder).ok());
     EXPECT_EQ(recorder->droppedFrames, 3 * kFrames);
-    EXPECT_NE(std::find_if(CapturedLog().begin(), CapturedLog().end(),
-                           [](const std::string& line) { return line.find("dropped 15000 frames") != std::string::npos; }),
-              CapturedLog().end());
+    EXPECT_TRUE(log.ContainsPart("dropped 15000 frames"));
     Tap(60); // there is room again after the drain
     ASSERT_TRUE(FinishRecording(*recorder).ok());
 
-    const std::vector<std::uint8_t> file = ReadFile(Path("late.wav"));
+    const std::vector<std::uint8_t> file = ReadBytes(Path("late.wav"));
     ExpectLengthsDescribe(file, 50 * kBufferBytes);
     const std::vector<std::uint8_t> data = Data(file);
     for (int number = 0; number < 49; ++number)
@@ -177,7 +175,7 @@ TEST_F(RecorderTest, FailedDataWriteStopsTheRecordingAndTheHeaderDescribesWhatWa
     Tap(3); // the tap is stopped too
     EXPECT_TRUE(FlushRecording(*recorder).ok());
 
-    const std::vector<std::uint8_t> file = ReadFile(Path("full.wav"));
+    const std::vector<std::uint8_t> file = ReadBytes(Path("full.wav"));
     ExpectLengthsDescribe(file, kLimit - kHeader);
     const std::vector<std::uint8_t> expected = Expected({1, 2});
     EXPECT_TRUE(std::equal(file.begin() + kHeader, file.end(), expected.begin()));
@@ -188,7 +186,7 @@ TEST_F(RecorderTest, DestroyingTheRecorderFinishesAnOpenRecording)
     ASSERT_TRUE(OpenRecording(*recorder, Path("left-open.wav")).ok());
     Tap(1);
     recorder.reset();
-    ExpectLengthsDescribe(ReadFile(Path("left-open.wav")), kBufferBytes);
+    ExpectLengthsDescribe(ReadBytes(Path("left-open.wav")), kBufferBytes);
 }
 
 } // namespace

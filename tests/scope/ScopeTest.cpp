@@ -5,9 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "../waterfall/LogCapture.h"
 #include "scope/FindTriggerBase.h"
 #include "scope/ScopeCapture.h"
+#include "support/LogCapture.h"
+#include "support/StreamBuffers.h"
 
 namespace {
 
@@ -25,42 +26,21 @@ public:
     std::uint8_t invert[2] = {0, 0};
 };
 
-class CountingQueue : public AudioQueue {
-public:
-    AudioStatus Enqueue(AudioQueueBuffer&) override
-    {
-        ++enqueued;
-        return 0;
-    }
-    int enqueued = 0;
-};
-
 struct ScopeFixture {
     ScopeFixture()
     {
         scope->controls = &controls;
         scope->requestRedraw = [this] { ++redraws; };
-        record.mBytesPerFrame = 4;
-        record.mChannelsPerFrame = 2;
-        record.frameCount = 11025;
     }
 
     void Feed(std::int16_t left, std::int16_t right)
     {
-        std::vector<std::int16_t> samples(2 * 11025);
-        for (std::size_t f = 0; f < 11025; ++f) {
-            samples[2 * f] = left;
-            samples[2 * f + 1] = right;
-        }
-        AudioQueueBuffer buffer;
-        buffer.audioData = reinterpret_cast<std::byte*>(samples.data());
-        buffer.audioDataBytesCapacity = 11025 * 4;
-        ScopeInputCallback(scope.get(), record, queue, buffer);
+        FeedConstantFrames(ScopeInputCallback, scope.get(), StereoRecord(kFrames), queue, left, right, kFrames);
     }
 
+    static constexpr std::uint32_t kFrames = 11025;
     std::unique_ptr<Scope> scope = std::make_unique<Scope>();
     FakeControls controls;
-    StreamRecord record;
     CountingQueue queue;
     int redraws = 0;
 };
@@ -132,7 +112,7 @@ TEST(ScopeTrigger, FiresOnTheFallAfterArmingAboveTheLevel)
     EXPECT_EQ(found.triggerBase, 101);
     EXPECT_EQ(capture->heldBase[0], 101);
     EXPECT_EQ(capture->heldBuf[0][50], 500);
-    EXPECT_EQ(log.lines(), std::vector<std::string>{"ch 0 triggerBase 101   displayBuflength 1000"});
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{"ch 0 triggerBase 101   displayBuflength 1000"});
 }
 
 TEST(ScopeTrigger, RisingPolarityArmsBelowAndFiresGoingUp)
@@ -166,7 +146,7 @@ TEST(ScopeTrigger, ALevelAboveEverySampleDrawsTheHeldFrame)
     EXPECT_EQ(found.samples, capture->heldBuf[0].data());
     EXPECT_EQ(found.triggerBase, 101);
     EXPECT_EQ(capture->heldBuf[0][50], 500);
-    EXPECT_EQ(log.lines(), std::vector<std::string>{"ch 0 triggerBase 21060   displayBuflength 1000"});
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{"ch 0 triggerBase 21060   displayBuflength 1000"});
 }
 
 TEST(ScopeTrigger, ArmedButNeverFiringLogsTheEndAndKeepsTheHeldFrame)
@@ -177,7 +157,7 @@ TEST(ScopeTrigger, ArmedButNeverFiringLogsTheEndAndKeepsTheHeldFrame)
     const TriggerBase found = FindTriggerBase(*capture, 1, 0, 10, 0.0, 1);
     EXPECT_EQ(found.samples, capture->heldBuf[1].data());
     EXPECT_EQ(found.triggerBase, 0);  // nothing held yet: a flat trace from 0
-    EXPECT_EQ(log.lines(), std::vector<std::string>{"ch 1 triggerBase 22040   displayBuflength 10"});
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{"ch 1 triggerBase 22040   displayBuflength 10"});
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "spectrum/SpectrumEngine.h"
 
-#include "CapturedLog.h"
+#include "support/LogCapture.h"
+#include "support/StreamBuffers.h"
 
 #include <gtest/gtest.h>
 
@@ -14,32 +15,11 @@ namespace {
 constexpr std::uint32_t kFrames = 11025;
 constexpr std::uint32_t kBytesPerFrame = 4;
 
-class CountingQueue : public AudioQueue {
-public:
-    AudioStatus Enqueue(AudioQueueBuffer&) override
-    {
-        ++enqueued;
-        return 0;
-    }
-    int enqueued = 0;
-};
-
 class CountingView : public SpectrumPlotView {
 public:
     void setNeedsDisplay() override { ++redraws; }
     int redraws = 0;
 };
-
-StreamRecord InputRecord()
-{
-    StreamRecord record;
-    record.mSampleRate = 44100;
-    record.mBytesPerFrame = kBytesPerFrame;
-    record.mChannelsPerFrame = 2;
-    record.mBitsPerChannel = 16;
-    record.frameCount = kFrames;
-    return record;
-}
 
 class SpectrumEngineTest : public ::testing::Test {
 protected:
@@ -48,17 +28,9 @@ protected:
     // Hands the engine one input buffer of constant frames, as the input stream does.
     void Feed(std::int16_t left, std::int16_t right)
     {
-        std::vector<std::int16_t> samples(2 * kFrames);
-        for (std::uint32_t f = 0; f < kFrames; ++f) {
-            samples[2 * f] = left;
-            samples[2 * f + 1] = right;
-        }
-        AudioQueueBuffer buffer;
-        buffer.audioData = reinterpret_cast<std::byte*>(samples.data());
-        buffer.audioDataBytesCapacity = kFrames * kBytesPerFrame;
-        buffer.audioDataByteSize = 0;  // the engine goes by the record, not by this
-        SpectrumInputCallback(engine.get(), InputRecord(), queue, buffer);
-        EXPECT_EQ(buffer.audioDataByteSize, kFrames * kBytesPerFrame);
+        EXPECT_EQ(FeedConstantFrames(SpectrumInputCallback, engine.get(), StereoRecord(kFrames), queue, left, right,
+                                     kFrames),
+                  kFrames * kBytesPerFrame);
     }
 
     // Puts `count` samples of value `value` into the ring without running any step.
@@ -249,7 +221,7 @@ TEST_F(SpectrumEngineTest, ChangingTheWindowWeightsTheAverageInProgress)
 
 TEST_F(SpectrumEngineTest, FirstStepBuildsAStoredWindowTwice)
 {
-    CapturedLog log;
+    LogCapture log;
     engine->settings.fftSize = 256;
     engine->settings.windowType = kWindowBlackman;
     Step(1);
@@ -283,7 +255,7 @@ TEST_F(SpectrumEngineTest, NeverReadsPastTheBuffersCapacity)
     AudioQueueBuffer buffer;
     buffer.audioData = reinterpret_cast<std::byte*>(samples.data());
     buffer.audioDataBytesCapacity = kHeld * kBytesPerFrame;
-    SpectrumInputCallback(engine.get(), InputRecord(), queue, buffer);
+    SpectrumInputCallback(engine.get(), StereoRecord(kFrames), queue, buffer);
     EXPECT_EQ(engine->ring.writePos, std::int32_t(kHeld));
     EXPECT_EQ(buffer.audioDataByteSize, kHeld * kBytesPerFrame);
     EXPECT_EQ(queue.enqueued, 1);

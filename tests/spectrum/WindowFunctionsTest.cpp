@@ -1,6 +1,6 @@
 #include "spectrum/WindowFunctions.h"
 
-#include "CapturedLog.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ std::vector<double> Table(WindowType type, std::int64_t n)
 
 TEST(WindowFunctions, NoLengthWritesNothingButStillLogs)
 {
-    CapturedLog log;
+    LogCapture log;
     for (WindowType type = -1; type <= 10; ++type) {
         for (std::int64_t n : {0, -1, -4096}) {
             double guard = kUntouched;

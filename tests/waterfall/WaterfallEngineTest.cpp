@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 #include "WaterfallFixture.h"
 
 namespace {
@@ -40,7 +40,7 @@ TEST(WaterfallEngine, FirstBufferSwitchesSizeAndLeavesTheRemainderWaiting)
         "BufferMemory malloc: 8192",
         "vDSP_create_fftsetup  13",
     };
-    const std::vector<std::string> lines = log.lines();
+    const std::vector<std::string> lines = log.Lines();
     ASSERT_GE(lines.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 5), expected);
 }
@@ -129,11 +129,11 @@ TEST(WaterfallEngine, SizeSwitchBeforeCountingConsumesWaitingSamplesInNewBlocks)
     EXPECT_EQ(fixture.Lines(), 1u + 13);
     EXPECT_EQ(fixture.Waiting(), 546);
     EXPECT_EQ(fixture.waterfall->engine.waterfallFftLen.load(), 1024.0);
-    EXPECT_EQ(log.count("log2SampleLength=13  waterfallFftLen=8192"), 1);
-    EXPECT_EQ(log.count("setting log2SampleLength=10  waterfallFftLen=1024"), 1);
-    EXPECT_EQ(log.count("BuildNewWindowCoeffs 0 N=1024"), 1);
-    EXPECT_EQ(log.count("BufferMemory malloc: 1024"), 1);
-    EXPECT_EQ(log.count("vDSP_create_fftsetup  10"), 1);
+    EXPECT_EQ(log.Count("log2SampleLength=13  waterfallFftLen=8192"), 1);
+    EXPECT_EQ(log.Count("setting log2SampleLength=10  waterfallFftLen=1024"), 1);
+    EXPECT_EQ(log.Count("BuildNewWindowCoeffs 0 N=1024"), 1);
+    EXPECT_EQ(log.Count("BufferMemory malloc: 1024"), 1);
+    EXPECT_EQ(log.Count("vDSP_create_fftsetup  10"), 1);
 }
 
 TEST(WaterfallEngine, WindowTableIsRebuiltOnlyWhenTheTypeChanges)
@@ -142,14 +142,14 @@ TEST(WaterfallEngine, WindowTableIsRebuiltOnlyWhenTheTypeChanges)
     LogCapture log;
     fixture.Feed(1, 2);
     fixture.Feed(1, 2);
-    EXPECT_EQ(log.countStartingWith("BuildNewWindowCoeffs"), 1);
+    EXPECT_EQ(log.CountStartingWith("BuildNewWindowCoeffs"), 1);
 
     fixture.waterfall->settings.windowType = kWindowHann;
     fixture.Feed(1, 2);
-    EXPECT_EQ(log.count("BuildNewWindowCoeffs 1 N=1024"), 1);
+    EXPECT_EQ(log.Count("BuildNewWindowCoeffs 1 N=1024"), 1);
     fixture.waterfall->settings.windowType = kWindowHann;
     fixture.Feed(1, 2);
-    EXPECT_EQ(log.countStartingWith("BuildNewWindowCoeffs"), 2);
+    EXPECT_EQ(log.CountStartingWith("BuildNewWindowCoeffs"), 2);
 }
 
 TEST(WaterfallEngine, StoredValuesAreLimitedToWhatTheStoresAndImageHold)

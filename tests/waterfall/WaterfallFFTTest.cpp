@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 #include "waterfall/WaterfallFFT.h"
 
 namespace {
@@ -58,14 +58,14 @@ TEST(WaterfallFFT, PlansOnceForARunOfTransformsAndAgainAfterRelease)
     std::vector<float> values(1024, 1.0f);
     for (int i = 0; i < 3; ++i)
         fft.Transform(values.data(), 10);
-    EXPECT_EQ(log.count("BufferMemory malloc: 1024"), 1);
-    EXPECT_EQ(log.count("vDSP_create_fftsetup  10"), 1);
+    EXPECT_EQ(log.Count("BufferMemory malloc: 1024"), 1);
+    EXPECT_EQ(log.Count("vDSP_create_fftsetup  10"), 1);
 
     fft.Release();
     fft.Transform(values.data(), 7);
-    EXPECT_EQ(log.count("BufferMemory malloc: 128"), 1);
-    EXPECT_EQ(log.count("vDSP_create_fftsetup  7"), 1);
-    EXPECT_EQ(log.lines().size(), 4u);
+    EXPECT_EQ(log.Count("BufferMemory malloc: 128"), 1);
+    EXPECT_EQ(log.Count("vDSP_create_fftsetup  7"), 1);
+    EXPECT_EQ(log.Lines().size(), 4u);
 }
 
 } // namespace

@@ -1,0 +1,31 @@
+#include "support/StreamBuffers.h"
+
+#include <vector>
+
+StreamRecord StereoRecord(std::uint32_t frames)
+{
+    StreamRecord record;
+    record.mSampleRate = 44100;
+    record.mBytesPerFrame = kStereoFrameBytes;
+    record.mChannelsPerFrame = 2;
+    record.mBitsPerChannel = 16;
+    record.frameCount = frames;
+    return record;
+}
+
+std::uint32_t FeedConstantFrames(AudioQueueCallback callback, void* context, StreamRecord record,
+                                 AudioQueue& queue, std::int16_t left, std::int16_t right,
+                                 std::uint32_t frames)
+{
+    std::vector<std::int16_t> samples(2 * std::size_t(frames));
+    for (std::size_t f = 0; f < frames; ++f) {
+        samples[2 * f] = left;
+        samples[2 * f + 1] = right;
+    }
+    AudioQueueBuffer buffer;
+    buffer.audioData = reinterpret_cast<std::byte*>(samples.data());
+    buffer.audioDataBytesCapacity = frames * kStereoFrameBytes;
+    record.frameCount = frames;
+    callback(context, record, queue, buffer);
+    return buffer.audioDataByteSize;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+
+#include "audio/AudioTypes.h"
+
+// The streams' buffers as the tests hand them to the callbacks: the generator's render
+// cycle and the engines' input callbacks.
+
+inline constexpr std::uint32_t kStereoFrameBytes = 4;
+
+// A queue that only counts what is given back to it.
+class CountingQueue : public AudioQueue {
+public:
+    AudioStatus Enqueue(AudioQueueBuffer&) override
+    {
+        ++enqueued;
+        return 0;
+    }
+    int enqueued = 0;
+};
+
+// The record of a 44100 Hz stereo 16-bit stream with buffers of `frames` frames.
+StreamRecord StereoRecord(std::uint32_t frames);
+
+// Hands callback one buffer of `frames` frames, every frame (left, right), with the record
+// set to that many frames. The buffer's byte size starts at 0: the callbacks go by the
+// record. Returns the byte size the callback left in it.
+std::uint32_t FeedConstantFrames(AudioQueueCallback callback, void* context, StreamRecord record,
+                                 AudioQueue& queue, std::int16_t left, std::int16_t right,
+                                 std::uint32_t frames);
