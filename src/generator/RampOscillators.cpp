@@ -1,4 +1,6 @@
 // Sawtooth and Triangle: oscillators whose accumulator is the sample value itself.
+#include <cmath>
+
 #include "generator/GeneratorConstants.h"
 #include "generator/PeriodicSynthesis.h"
 #include "generator/SampleArithmetic.h"
@@ -10,6 +12,14 @@ constexpr double kDegreesPerPeriod = 360.0;
 constexpr double kSawtoothPeriod = 65534.0;
 constexpr double kTrianglePeriod = 131068.0;
 
+// A bound on the accumulator's magnitude over a call: each frame moves it by at most one step,
+// and wrapping or folding it back at a peak never takes it further than full scale beyond
+// where it was. NaN or infinity in the accumulator or the step carries through.
+double RampReach(double a, double step, int sampleCount)
+{
+    return std::fabs(a) + kFullScale + std::fabs(step) * (sampleCount / 2);
+}
+
 } // namespace
 
 void AddSawtooth(std::int16_t* samples, int sampleCount, double& phaseAcc, double freq,
@@ -18,13 +28,15 @@ void AddSawtooth(std::int16_t* samples, int sampleCount, double& phaseAcc, doubl
     const double offset = ((phase + phase) * kFullScale) / kDegreesPerPeriod;
     double a = phaseAcc + offset;
     const double step = (freq / kSampleRate) * kSawtoothPeriod;
-    for (int i = 0; i < sampleCount; i += 2) {
-        a = a + step;
-        if (a >= kFullScale)
-            a = a - kSawtoothPeriod;
-        // Subtracted: a falling ramp in the mix.
-        AccumulateFrame(samples + i, -(a * left), -(a * right));
-    }
+    WithFrameAdder(RampReach(a, step, sampleCount), left, right, [&](auto frames) {
+        for (int i = 0; i < sampleCount; i += 2) {
+            a = a + step;
+            if (a >= kFullScale)
+                a = a - kSawtoothPeriod;
+            // Subtracted: a falling ramp in the mix.
+            frames.Add(samples + i, -(a * left), -(a * right));
+        }
+    });
     phaseAcc = a - offset;
 }
 
@@ -36,23 +48,25 @@ void AddTriangle(std::int16_t* samples, int sampleCount, double& phaseAcc,
     double a = phaseAcc + offset;
     const double step = (freq / kSampleRate) * kTrianglePeriod;
     std::int32_t rising = triangleRising;
-    for (int i = 0; i < sampleCount; i += 2) {
-        // The overshoot beyond a peak is folded back, so the peaks are exact.
-        if (rising != 0) {
-            a = a + step;
-            if (a >= kFullScale) {
-                a = kFullScale - (a - kFullScale);
-                rising = 0;
+    WithFrameAdder(RampReach(a, step, sampleCount), left, right, [&](auto frames) {
+        for (int i = 0; i < sampleCount; i += 2) {
+            // The overshoot beyond a peak is folded back, so the peaks are exact.
+            if (rising != 0) {
+                a = a + step;
+                if (a >= kFullScale) {
+                    a = kFullScale - (a - kFullScale);
+                    rising = 0;
+                }
+            } else {
+                a = a - step;
+                if (a <= -kFullScale) {
+                    a = -kFullScale - (a + kFullScale);
+                    rising = 1;
+                }
             }
-        } else {
-            a = a - step;
-            if (a <= -kFullScale) {
-                a = -kFullScale - (a + kFullScale);
-                rising = 1;
-            }
+            frames.Add(samples + i, a * left, a * right);
         }
-        AccumulateFrame(samples + i, a * left, a * right);
-    }
+    });
     phaseAcc = a - offset;
     triangleRising = rising;
 }

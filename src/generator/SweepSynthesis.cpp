@@ -87,17 +87,19 @@ void AddSweep(std::int16_t* samples, int sampleCount, SweepState& state, SweepSe
     const double linearStep = rate / kSampleRate;
     const double lowLogStep = (kLogFactor * rate) / kSampleRate;
     double step = linearStep;
-    for (int i = 0; i < count; i += 2) {
-        if (pass.voicing) {
-            a = WrapPeriod(a + (freq * kTablePeriod) / kSampleRate, kTablePeriod);
-            const double v = SineAt(table, a);
-            AccumulateFrame(samples + i, left * v, v * right);
-            if (logarithmic)
-                step = freq > kLowLogFrequency ? ((freq * kLogFactor) * rate) / kSampleRate
-                                               : lowLogStep;
+    WithFrameAdder(kFullScale, left, right, [&](auto frames) {
+        for (int i = 0; i < count; i += 2) {
+            if (pass.voicing) {
+                a = WrapPeriod(a + (freq * kTablePeriod) / kSampleRate, kTablePeriod);
+                const double v = SineInPeriod(table, a);
+                frames.Add(samples + i, left * v, v * right);
+                if (logarithmic)
+                    step = freq > kLowLogFrequency ? ((freq * kLogFactor) * rate) / kSampleRate
+                                                   : lowLogStep;
+            }
+            pass.Move(freq, direction, step);
         }
-        pass.Move(freq, direction, step);
-    }
+    });
 
     state.sweepPhaseAcc.store(a, relaxed);
     state.sweepFreq.store(freq, relaxed);
