@@ -86,7 +86,9 @@ TEST_F(WaterfallCommandTest, OptionsReachTheEngineAndThePainter)
 TEST_F(WaterfallCommandTest, FilesOfAnotherFormatAreRefused)
 {
     const fs::path mono = dir / "mono.wav";
-    WriteWavFile(mono, std::vector<std::int16_t>(30000), {.channels = 1});
+    WavLayout oneChannel;
+    oneChannel.channels = 1;
+    WriteWavFile(mono, std::vector<std::int16_t>(30000), oneChannel);
     const ProgramRun run = Waterfall({"--in", mono.string(), "--out", png.string()});
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_FALSE(run.err.empty());

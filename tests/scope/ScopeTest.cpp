@@ -35,7 +35,7 @@ struct ScopeFixture {
 
     void Feed(std::int16_t left, std::int16_t right)
     {
-        FeedConstantFrames(ScopeInputCallback, scope.get(), StereoRecord(kFrames), queue, left, right, kFrames);
+        FeedConstantFrames(ScopeInputCallback, scope.get(), queue, left, right, kFrames);
     }
 
     static constexpr std::uint32_t kFrames = 11025;

@@ -28,8 +28,7 @@ protected:
     // Hands the engine one input buffer of constant frames, as the input stream does.
     void Feed(std::int16_t left, std::int16_t right)
     {
-        EXPECT_EQ(FeedConstantFrames(SpectrumInputCallback, engine.get(), StereoRecord(kFrames), queue, left, right,
-                                     kFrames),
+        EXPECT_EQ(FeedConstantFrames(SpectrumInputCallback, engine.get(), queue, left, right, kFrames),
                   kFrames * kBytesPerFrame);
     }
 

@@ -13,9 +13,8 @@ StreamRecord StereoRecord(std::uint32_t frames)
     return record;
 }
 
-std::uint32_t FeedConstantFrames(AudioQueueCallback callback, void* context, StreamRecord record,
-                                 AudioQueue& queue, std::int16_t left, std::int16_t right,
-                                 std::uint32_t frames)
+std::uint32_t FeedConstantFrames(AudioQueueCallback callback, void* context, AudioQueue& queue,
+                                 std::int16_t left, std::int16_t right, std::uint32_t frames)
 {
     std::vector<std::int16_t> samples(2 * std::size_t(frames));
     for (std::size_t f = 0; f < frames; ++f) {
@@ -25,7 +24,6 @@ std::uint32_t FeedConstantFrames(AudioQueueCallback callback, void* context, Str
     AudioQueueBuffer buffer;
     buffer.audioData = reinterpret_cast<std::byte*>(samples.data());
     buffer.audioDataBytesCapacity = frames * kStereoFrameBytes;
-    record.frameCount = frames;
-    callback(context, record, queue, buffer);
+    callback(context, StereoRecord(frames), queue, buffer);
     return buffer.audioDataByteSize;
 }

@@ -23,9 +23,8 @@ public:
 // The record of a 44100 Hz stereo 16-bit stream with buffers of `frames` frames.
 StreamRecord StereoRecord(std::uint32_t frames);
 
-// Hands callback one buffer of `frames` frames, every frame (left, right), with the record
-// set to that many frames. The buffer's byte size starts at 0: the callbacks go by the
+// Hands callback one buffer of `frames` frames, every frame (left, right), with the stereo
+// record of that many frames. The buffer's byte size starts at 0: the callbacks go by the
 // record. Returns the byte size the callback left in it.
-std::uint32_t FeedConstantFrames(AudioQueueCallback callback, void* context, StreamRecord record,
-                                 AudioQueue& queue, std::int16_t left, std::int16_t right,
-                                 std::uint32_t frames);
+std::uint32_t FeedConstantFrames(AudioQueueCallback callback, void* context, AudioQueue& queue,
+                                 std::int16_t left, std::int16_t right, std::uint32_t frames);

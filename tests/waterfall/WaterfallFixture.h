@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -25,8 +24,7 @@ struct WaterfallFixture {
     // Hands one buffer of `frames` frames, every frame (left, right), to the callback.
     void Feed(std::int16_t left, std::int16_t right, std::uint32_t frames = kFramesPerBuffer)
     {
-        lastByteSize = FeedConstantFrames(WaterfallInputCallback, waterfall.get(), StereoRecord(frames), queue,
-                                          left, right, frames);
+        lastByteSize = FeedConstantFrames(WaterfallInputCallback, waterfall.get(), queue, left, right, frames);
     }
 
     std::int32_t Waiting() const { return waterfall->ring.Waiting(); }
