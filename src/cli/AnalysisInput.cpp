@@ -224,6 +224,24 @@ bool AnalysisSourceIsComplete(const AnalysisSource& source)
     return file || device;
 }
 
+bool TakeAnalysisOptions(const CommandArguments& arguments, AnalysisSource& source,
+                         const std::function<bool(std::size_t& index)>& takeOwn)
+{
+    for (std::size_t index = 0; index < arguments.size(); ++index) {
+        switch (TakeAnalysisSourceOption(arguments, index, source)) {
+        case OptionMatch::kTaken:
+            continue;
+        case OptionMatch::kBadUsage:
+            return false;
+        case OptionMatch::kNotMine:
+            break;
+        }
+        if (!takeOwn(index))
+            return false;
+    }
+    return AnalysisSourceIsComplete(source);
+}
+
 std::string AnalysisUsage(std::string_view synopsis, std::string_view options)
 {
     std::string usage(synopsis);

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,13 @@ OptionMatch TakeAnalysisSourceOption(const CommandArguments& arguments, std::siz
 
 // True when exactly one input was chosen (--in, or --device with --seconds).
 bool AnalysisSourceIsComplete(const AnalysisSource& source);
+
+// Reads an analysis command's options: the input options, and every other one through
+// takeOwn(index), which takes the option at arguments[index] as TakeAnalysisSourceOption
+// does and returns whether it could use it (an unknown option it cannot). Returns false on
+// anything unknown or unusable, or when the input is not complete.
+bool TakeAnalysisOptions(const CommandArguments& arguments, AnalysisSource& source,
+                         const std::function<bool(std::size_t& index)>& takeOwn);
 
 // An analysis command's usage text: its synopsis, the input options, then its own options.
 std::string AnalysisUsage(std::string_view synopsis, std::string_view options);

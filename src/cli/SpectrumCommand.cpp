@@ -59,37 +59,30 @@ bool ParseFftSize(std::string_view text, std::int32_t& size)
     return true;
 }
 
+// Takes the command's own option at arguments[index], with its value; false if it cannot.
+bool TakeSpectrumOption(const CommandArguments& arguments, std::size_t& index, SpectrumOptions& options)
+{
+    const std::string& option = arguments[index];
+    std::string value, error;
+    if (!TakeOptionValue(arguments, index, value, error))
+        return false;
+    if (option == "--fft-size")
+        return ParseFftSize(value, options.fftSize);
+    if (option == "--window")
+        return ParseWindowOption(value, options.window);
+    if (option == "--average")
+        return ParseInteger(value, 1, INT32_MAX, options.average);
+    if (option == "--out")
+        return !(options.outPath = value).empty();
+    return false;
+}
+
 // Reads the options; false on anything unknown or unusable.
 bool ParseOptions(const CommandArguments& arguments, SpectrumOptions& options)
 {
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        switch (TakeAnalysisSourceOption(arguments, i, options.source)) {
-        case OptionMatch::kTaken:
-            continue;
-        case OptionMatch::kBadUsage:
-            return false;
-        case OptionMatch::kNotMine:
-            break;
-        }
-        const std::string& option = arguments[i];
-        std::string value, error;
-        if (!TakeOptionValue(arguments, i, value, error))
-            return false;
-        bool good = false;
-        if (option == "--fft-size")
-            good = ParseFftSize(value, options.fftSize);
-        else if (option == "--window")
-            good = ParseWindowOption(value, options.window);
-        else if (option == "--average")
-            good = ParseInteger(value, 1, INT32_MAX, options.average);
-        else if (option == "--out") {
-            options.outPath = value;
-            good = !value.empty();
-        }
-        if (!good)
-            return false;
-    }
-    return AnalysisSourceIsComplete(options.source);
+    return TakeAnalysisOptions(arguments, options.source, [&](std::size_t& index) {
+        return TakeSpectrumOption(arguments, index, options);
+    });
 }
 
 struct FileCloser {

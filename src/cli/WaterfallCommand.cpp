@@ -92,29 +92,27 @@ bool ParseValue(const std::string& option, const std::string& value, WaterfallOp
     return false;
 }
 
+// Takes the command's own option at arguments[index], with its value if it has one; false
+// if it cannot.
+bool TakeWaterfallOption(const CommandArguments& arguments, std::size_t& index, WaterfallOptions& options)
+{
+    const std::string& option = arguments[index];
+    if (option == "--color") {
+        options.color = true;
+        return true;
+    }
+    std::string value, error;
+    return TakeOptionValue(arguments, index, value, error) && ParseValue(option, value, options);
+}
+
 // Reads the options; false on anything unknown or unusable.
 bool ParseOptions(const CommandArguments& arguments, WaterfallOptions& options)
 {
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        switch (TakeAnalysisSourceOption(arguments, i, options.source)) {
-        case OptionMatch::kTaken:
-            continue;
-        case OptionMatch::kBadUsage:
-            return false;
-        case OptionMatch::kNotMine:
-            break;
-        }
-        if (arguments[i] == "--color") {
-            options.color = true;
-            continue;
-        }
-        const std::string& option = arguments[i];
-        std::string value, error;
-        if (!TakeOptionValue(arguments, i, value, error) || !ParseValue(option, value, options))
-            return false;
-    }
+    const bool taken = TakeAnalysisOptions(arguments, options.source, [&](std::size_t& index) {
+        return TakeWaterfallOption(arguments, index, options);
+    });
     const bool speedupFits = options.speedup <= (std::int64_t{1} << options.fftLog2);
-    return speedupFits && !options.outPath.empty() && AnalysisSourceIsComplete(options.source);
+    return taken && speedupFits && !options.outPath.empty();
 }
 
 bool WritePng(const WaterfallImage& image, const std::string& path)
