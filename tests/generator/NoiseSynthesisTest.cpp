@@ -54,6 +54,29 @@ INSTANTIATE_TEST_SUITE_P(
                                 {778, 778, -347, -347, 1379, 1379, -5704, -5704}}),
     [](const testing::TestParamInfo<NoiseFrames>& info) { return info.param.name; });
 
+TEST(NoiseSynthesis, WhiteFrameAcrossARefillTakesItsDrawsInOrder)
+{
+    // One word left before a refill: the frame's left draw is the last of these words, its
+    // right draw the first of the next.
+    MersenneTwister twister;
+    MersenneTwister reference;
+    for (int i = 0; i < kTwisterWords - 1; ++i) {
+        NextRandom(twister);
+        NextRandom(reference);
+    }
+    PinkFilter filter;
+    std::vector<std::int16_t> samples(2 * 3, 0);
+    AddNoise(samples.data(), static_cast<int>(samples.size()), kNoiseWhite, 1.0, 0.5, twister,
+             filter);
+    std::vector<std::int16_t> expected;
+    for (int frame = 0; frame < 3; ++frame) {
+        expected.push_back(static_cast<std::int16_t>(NextRandom(reference) % 32768));
+        expected.push_back(static_cast<std::int16_t>((NextRandom(reference) % 32768) * 0.5));
+    }
+    EXPECT_EQ(samples, expected);
+    EXPECT_EQ(NextRandom(twister), NextRandom(reference));
+}
+
 TEST(NoiseSynthesis, WhiteAloneLeavesTheGeneratorBetweenMinusFullScaleAndZero)
 {
     Generator generator;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "generator/GeneratorConstants.h"
 #include "generator/NumericConversions.h"
 #include "generator/PhaseWrap.h"
 #include "generator/SampleArithmetic.h"
@@ -59,6 +60,32 @@ TEST(SampleArithmetic, WrapsAroundInsteadOfSaturating)
     sample = 5;
     AccumulateSample(sample, kInf);
     EXPECT_EQ(sample, -1); // saturated at 2^31 - 1, low 16 bits
+}
+
+TEST(SampleArithmetic, FrameAdderChosenForTheLevelsFollowsTheRuleAtTheRangeLimits)
+{
+    // The adder is chosen once for a voice's levels; at and beyond the limit of the unchecked
+    // one, and for NaN and infinite levels, every frame must still follow the scalar rule.
+    const double limitLevel = 1073741824.0 / kFullScale;
+    const double levels[] = {0.0,   1.0,        -1.0,  limitLevel, std::nextafter(limitLevel, kInf),
+                             65537.0, 1e300,    -1e300, kNaN,      kInf, -kInf};
+    const double values[] = {kFullScale, -kFullScale, 0.5, -0.0};
+    const std::int16_t olds[] = {-32768, 32767, 0, -1};
+    for (double level : levels) {
+        for (double value : values) {
+            for (std::int16_t old : olds) {
+                std::int16_t frame[2] = {old, old};
+                std::int16_t expected[2] = {old, old};
+                WithFrameAdder(kFullScale, level, -level, [&](auto frames) {
+                    frames.Add(frame, value * level, value * -level);
+                });
+                AccumulateSample(expected[0], value * level);
+                AccumulateSample(expected[1], value * -level);
+                EXPECT_EQ(frame[0], expected[0]) << level << " " << value << " " << old;
+                EXPECT_EQ(frame[1], expected[1]) << level << " " << value << " " << old;
+            }
+        }
+    }
 }
 
 TEST(ClampReading, NotANumberReadsAsZero)

@@ -152,6 +152,22 @@ TEST(PeriodicSynthesis, FrequenciesBeyondTheRenderCyclesClampNeverReadOutsideThe
     }
 }
 
+TEST(PeriodicSynthesis, RampsFarOutsideTheirRangeSaturateTheSumAtLevelOne)
+{
+    // Accumulators left far outside ±32767 (a level cannot show it: here it is 1) take
+    // sums beyond the 32-bit range; they saturate at 2^31 - 1, whose low 16 bits are -1.
+    std::vector<std::int16_t> sawtooth(2 * 4, 0);
+    double sawtoothAcc = -3e9;
+    AddSawtooth(sawtooth.data(), 8, sawtoothAcc, 1000.0, 1.0, 1.0, 0.0);
+    EXPECT_EQ(sawtooth, std::vector<std::int16_t>(8, -1));
+
+    std::vector<std::int16_t> triangle(2 * 4, 0);
+    double triangleAcc = 3e9;
+    std::int32_t rising = 0;
+    AddTriangle(triangle.data(), 8, triangleAcc, rising, 1000.0, 1.0, 1.0, 0.0);
+    EXPECT_EQ(triangle, std::vector<std::int16_t>(8, -1));
+}
+
 TEST(PeriodicSynthesis, EmptyBufferStillStoresTheAccumulator)
 {
     double tableAcc = -3.0;
