@@ -1,6 +1,10 @@
 // One render cycle of 5000 frames with all thirteen channels on (each periodic waveform
 // twice, white twice, pink once) and the sweep running. Real time is 113 ms per buffer; the
-// target is 500 times faster, at most 226 µs per buffer on one core.
+// target is 500 times faster, at most 226 µs per buffer on one core. Time on a shared machine
+// is noisy; the instruction count is not:
+//   valgrind --tool=callgrind --toggle-collect='*RenderLoop*' render_bench
+//     --benchmark_filter=RenderCycle --benchmark_min_time=1
+// and divide RenderOutputBuffer's inclusive count by its calls.
 #include <cstdint>
 #include <memory>
 #include <vector>

@@ -87,9 +87,11 @@ void AddSweep(std::int16_t* samples, int sampleCount, SweepState& state, SweepSe
     const double linearStep = rate / kSampleRate;
     const double lowLogStep = (kLogFactor * rate) / kSampleRate;
     double step = linearStep;
+    // The table's entries never exceed full scale.
     WithFrameAdder(kFullScale, left, right, [&](auto frames) {
         for (int i = 0; i < count; i += 2) {
             if (pass.voicing) {
+                // Whatever the frequency, the wrap leaves the accumulator in [0, 10000).
                 a = WrapPeriod(a + (freq * kTablePeriod) / kSampleRate, kTablePeriod);
                 const double v = SineInPeriod(table, a);
                 frames.Add(samples + i, left * v, v * right);
