@@ -134,10 +134,10 @@ AudioStatus PulseLink::Connect(const std::string& uid)
     if (!server_.ContextReady())
         return kAudioServerNotRunning;
 
-    const pa_sample_spec spec{PA_SAMPLE_S16NE, std::uint32_t(format.mSampleRate),
-                              std::uint8_t(format.mChannelsPerFrame)};
+    const pa_sample_spec sampleFormat{PA_SAMPLE_S16NE, std::uint32_t(format.mSampleRate),
+                                      std::uint8_t(format.mChannelsPerFrame)};
     stream_ = pa_stream_new(server_.Context(), output ? "Sonarith output" : "Sonarith input",
-                            &spec, nullptr);
+                            &sampleFormat, nullptr);
     if (!stream_)
         return server_.Failure("creating a stream");
     pa_stream_set_state_callback(stream_, StateChanged, this);
@@ -157,7 +157,8 @@ AudioStatus PulseLink::Connect(const std::string& uid)
         connected = pa_stream_connect_playback(stream_, uid.c_str(), &attributes,
                                                PA_STREAM_ADJUST_LATENCY, nullptr, nullptr);
     } else {
-        attributes.fragsize = std::uint32_t(pa_usec_to_bytes(kCaptureFragmentMilliseconds * 1000, &spec));
+        attributes.fragsize =
+            std::uint32_t(pa_usec_to_bytes(kCaptureFragmentMilliseconds * 1000, &sampleFormat));
         pa_stream_set_read_callback(stream_, Readable, this);
         connected = pa_stream_connect_record(stream_, uid.c_str(), &attributes,
                                              PA_STREAM_ADJUST_LATENCY);
