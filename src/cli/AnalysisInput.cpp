@@ -5,10 +5,11 @@
 #include "audio/ManualRunLoop.h"
 #include "audio/StreamProfile.h"
 #include "cli/AnalysisWavFile.h"
+#include "cli/CommandMessages.h"
+#include "cli/DeviceChoice.h"
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,19 +48,17 @@ public:
 void ReportLeftOver(std::uint64_t frames)
 {
     if (frames > 0)
-        std::fprintf(stderr,
-                     "sonarith-cli: %llu frames left over after the last whole buffer of %u frames "
-                     "were not analysed\n",
-                     static_cast<unsigned long long>(frames), unsigned(kAnalysisFramesPerBuffer));
+        ShowMessage("", FormatMessage("%llu frames left over after the last whole buffer of %u frames "
+                                      "were not analysed",
+                                      static_cast<unsigned long long>(frames),
+                                      unsigned(kAnalysisFramesPerBuffer)));
 }
 
 int FeedWavFile(const std::string& path, AudioQueueCallback callback, void* context)
 {
     AnalysisWavFile file;
-    if (const std::string problem = file.Open(path); !problem.empty()) {
-        std::fprintf(stderr, "sonarith-cli: %s\n", problem.c_str());
-        return 1;
-    }
+    if (const std::string problem = file.Open(path); !problem.empty())
+        return Fail("", problem);
     const StreamRecord record = MakeStreamRecord(kAnalysisFramesPerBuffer);
     std::vector<std::int16_t> samples(std::size_t(kAnalysisFramesPerBuffer) * record.mChannelsPerFrame);
     AudioQueueBuffer buffer;
@@ -69,10 +68,8 @@ int FeedWavFile(const std::string& path, AudioQueueCallback callback, void* cont
 
     std::uint64_t left = file.Frames();
     while (left >= kAnalysisFramesPerBuffer) {
-        if (file.Read(samples.data(), kAnalysisFramesPerBuffer) != kAnalysisFramesPerBuffer) {
-            std::fprintf(stderr, "sonarith-cli: %s: cannot read its audio data\n", path.c_str());
-            return 1;
-        }
+        if (file.Read(samples.data(), kAnalysisFramesPerBuffer) != kAnalysisFramesPerBuffer)
+            return Fail("", path + ": cannot read its audio data");
         buffer.audioDataByteSize = buffer.audioDataBytesCapacity;
         callback(context, record, queue, buffer);
         left -= kAnalysisFramesPerBuffer;
@@ -104,19 +101,6 @@ void CaptureCallback(void* context, const StreamRecord& record, AudioQueue& queu
     feed.callback(feed.context, record, queue, buffer);
 }
 
-void ReportInputDevices(const AudioDeviceCatalogue& catalogue, const std::string& wanted)
-{
-    std::fprintf(stderr, "sonarith-cli: no input device has the identifier or name '%s'; the input "
-                         "devices are:\n", wanted.c_str());
-    const int inputs = std::min(catalogue.inputCount, AudioDeviceCatalogue::kMaxDevices);
-    for (int i = 0; i < inputs; ++i) {
-        const int position = catalogue.inputIndex[std::size_t(i)];
-        const DeviceUID& uid = catalogue.uid[std::size_t(position)];
-        std::fprintf(stderr, "  %s  (%s)\n", uid ? uid->c_str() : "no identifier",
-                     catalogue.name[std::size_t(position)].c_str());
-    }
-}
-
 // Sets up the queue as an input stream does: bound to the device, three zeroed buffers
 // enqueued, started. Returns the first failing call's name, or none.
 const char* StartCapture(StreamQueue& queue, const DeviceUID& uid)
@@ -142,19 +126,15 @@ int FeedDevice(const AnalysisSource& source, AudioQueueCallback callback, void* 
 {
     std::string error;
     const std::unique_ptr<AudioServices> services = ChooseAudioServices(source.audioOptions, error);
-    if (!services) {
-        std::fprintf(stderr, "sonarith-cli: %s\n", error.c_str());
-        return 1;
-    }
+    if (!services)
+        return Fail("", error);
     AudioDeviceCatalogue catalogue;
     GetSoundDevices(*services, kCaptureProfile, catalogue);
-    const std::optional<int> item = FindPopupItem(catalogue, AudioSide::Input, source.device);
+    const std::optional<int> item = FindNamedDevice("", catalogue, AudioSide::Input, source.device);
     const std::optional<int> position =
         item ? SelectedCataloguePosition(catalogue, AudioSide::Input, *item) : std::nullopt;
-    if (!position) {
-        ReportInputDevices(catalogue, source.device);
+    if (!position)
         return 1;
-    }
 
     const auto frames = std::uint64_t(source.seconds * kStreamSampleRate);
     CaptureFeed feed{callback, context, frames / kAnalysisFramesPerBuffer};
@@ -164,25 +144,20 @@ int FeedDevice(const AnalysisSource& source, AudioQueueCallback callback, void* 
         ManualRunLoop runLoop;
         std::unique_ptr<StreamQueue> queue;
         if (services->NewInputQueue(MakeStreamRecord(kAnalysisFramesPerBuffer), CaptureCallback, &feed,
-                                    &runLoop, queue) != 0 || !queue) {
-            std::fprintf(stderr, "sonarith-cli: cannot open an input stream\n");
-            return 1;
-        }
-        if (const char* failed = StartCapture(*queue, catalogue.uid[std::size_t(*position)])) {
-            std::fprintf(stderr, "sonarith-cli: %s: %s failed\n", source.device.c_str(), failed);
-            return 1;
-        }
+                                    &runLoop, queue) != 0 || !queue)
+            return Fail("", "cannot open an input stream");
+        if (const char* failed = StartCapture(*queue, catalogue.uid[std::size_t(*position)]))
+            return Fail("", source.device + ": " + failed + " failed");
         const auto timeout = std::chrono::duration_cast<ManualRunLoop::Clock::duration>(
                                  std::chrono::duration<double>(source.seconds))
             + kCaptureGrace;
         const bool done = runLoop.RunUntil([&feed] { return feed.remaining == 0; }, timeout);
         queue->Stop(true);
-        if (!done) {
-            std::fprintf(stderr, "sonarith-cli: %s delivered %llu of %llu buffers before it stalled\n",
-                         source.device.c_str(), (unsigned long long)(wanted - feed.remaining),
-                         (unsigned long long)wanted);
-            return 1;
-        }
+        if (!done)
+            return Fail("", FormatMessage("%s delivered %llu of %llu buffers before it stalled",
+                                          source.device.c_str(),
+                                          (unsigned long long)(wanted - feed.remaining),
+                                          (unsigned long long)wanted));
     }
     ReportLeftOver(frames % kAnalysisFramesPerBuffer);
     return 0;

@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -10,6 +9,7 @@
 #include "audio/StreamProfile.h"
 #include "cli/CommandMessages.h"
 #include "cli/Commands.h"
+#include "cli/DeviceChoice.h"
 #include "cli/RenderOptions.h"
 #include "generator/Generator.h"
 #include "generator/RenderCycle.h"
@@ -97,21 +97,6 @@ public:
     int selected = 0;
 };
 
-void ReportOutputDevices(const AudioDeviceCatalogue& catalogue, const std::string& wanted)
-{
-    std::fprintf(stderr,
-                 "sonarith-cli play: no output device has the identifier or name '%s'; the output "
-                 "devices are:\n",
-                 wanted.c_str());
-    for (int k = 0; k < catalogue.outputCount; ++k) {
-        const int position = catalogue.outputIndex[k];
-        std::fprintf(stderr, "  %s  (%s)\n", catalogue.uid[position].value_or("(none)").c_str(),
-                     catalogue.name[position].c_str());
-    }
-    if (catalogue.outputCount == 0)
-        std::fprintf(stderr, "  (none)\n");
-}
-
 } // namespace
 
 int RunPlayCommand(const CommandArguments& arguments)
@@ -135,11 +120,10 @@ int RunPlayCommand(const CommandArguments& arguments)
     ChosenDevice popup;
     SetSoundDevices(catalogue, kGeneratorStream, popup);
     if (!options.device.empty()) {
-        const std::optional<int> item = FindPopupItem(catalogue, AudioSide::Output, options.device);
-        if (!item) {
-            ReportOutputDevices(catalogue, options.device);
+        const std::optional<int> item =
+            FindNamedDevice(kCommand, catalogue, AudioSide::Output, options.device);
+        if (!item)
             return 1;
-        }
         popup.selected = *item;
     } else if (catalogue.outputCount == 0) {
         return Fail(kCommand, "there is no output device");
@@ -158,6 +142,6 @@ int RunPlayCommand(const CommandArguments& arguments)
     std::uint32_t underruns = 0;
     stream.queue()->GetUnderrunCount(underruns);
     stream.stopSound();
-    std::fprintf(stderr, "sonarith-cli play: %g s played, %u underruns\n", options.seconds, underruns);
+    ShowMessage(kCommand, FormatMessage("%g s played, %u underruns", options.seconds, underruns));
     return 0;
 }

@@ -118,21 +118,14 @@ int WriteSpectrum(const std::string& outPath, const std::vector<double>& power, 
     std::unique_ptr<std::FILE, FileCloser> file;
     if (!outPath.empty()) {
         file.reset(std::fopen(outPath.c_str(), "w"));
-        if (!file) {
-            std::fprintf(stderr, "sonarith-cli: cannot write %s: %s\n", outPath.c_str(),
-                         std::strerror(errno));
-            return 1;
-        }
+        if (!file)
+            return Fail("", "cannot write " + outPath + ": " + std::strerror(errno));
         out = file.get();
     }
-    if (!WriteCsv(out, power, n)) {
-        std::fprintf(stderr, "sonarith-cli: writing the CSV failed\n");
-        return 1;
-    }
-    if (file && std::fclose(file.release()) != 0) {
-        std::fprintf(stderr, "sonarith-cli: cannot finish %s\n", outPath.c_str());
-        return 1;
-    }
+    if (!WriteCsv(out, power, n))
+        return Fail("", "writing the CSV failed");
+    if (file && std::fclose(file.release()) != 0)
+        return Fail("", "cannot finish " + outPath);
     const std::int32_t strongest = StrongestLowerBin(power, n);
     std::fprintf(out == stdout ? stderr : stdout, "strongest bin %d at %.4f Hz\n", strongest,
                  strongest * kStreamSampleRate / n);
@@ -160,14 +153,12 @@ int RunSpectrumCommand(const CommandArguments& arguments)
 
     if (const int status = FeedAnalysisInput(options.source, SpectrumInputCallback, engine.get()))
         return status;
-    if (counter.transforms == 0) {
-        std::fprintf(stderr,
-                     "sonarith-cli: the input was too short for one transform: N=%d averaged over "
-                     "%d blocks needs more than %lld frames, in whole buffers of %u\n",
-                     options.fftSize, options.average,
-                     (long long)options.fftSize * options.average, unsigned(kAnalysisFramesPerBuffer));
-        return 1;
-    }
+    if (counter.transforms == 0)
+        return Fail("", FormatMessage("the input was too short for one transform: N=%d averaged over "
+                                      "%d blocks needs more than %lld frames, in whole buffers of %u",
+                                      options.fftSize, options.average,
+                                      (long long)options.fftSize * options.average,
+                                      unsigned(kAnalysisFramesPerBuffer)));
 
     return WriteSpectrum(options.outPath, engine->state.power, options.fftSize);
 }

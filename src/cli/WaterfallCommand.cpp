@@ -152,17 +152,12 @@ int RunWaterfallCommand(const CommandArguments& arguments)
         return status;
     const std::uint64_t lines = image.linesPainted();
     const long long fftLen = std::int64_t{1} << options.fftLog2;
-    if (lines == 0) {
-        std::fprintf(stderr,
-                     "sonarith-cli: the input was too short for one block: N=%lld needs more than "
-                     "%lld frames, in whole buffers of %u\n",
-                     fftLen, fftLen, unsigned(kAnalysisFramesPerBuffer));
-        return 1;
-    }
-    if (!WritePng(image, options.outPath)) {
-        std::fprintf(stderr, "sonarith-cli: cannot write the PNG image %s\n", options.outPath.c_str());
-        return 1;
-    }
+    if (lines == 0)
+        return Fail("", FormatMessage("the input was too short for one block: N=%lld needs more than "
+                                      "%lld frames, in whole buffers of %u",
+                                      fftLen, fftLen, unsigned(kAnalysisFramesPerBuffer)));
+    if (!WritePng(image, options.outPath))
+        return Fail("", "cannot write the PNG image " + options.outPath);
     std::printf("painted %llu lines (N=%lld, speedup %d) into %s\n", (unsigned long long)lines,
                 fftLen, options.speedup, options.outPath.c_str());
     return 0;
