@@ -50,6 +50,15 @@ void Print(const char* format, ...)
     std::fflush(stdout);
 }
 
+std::string FormatText(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    std::string text = Format(format, arguments);
+    va_end(arguments);
+    return text;
+}
+
 void SetLogSink(LogSink sink)
 {
     currentSink.store(sink, std::memory_order_release);

@@ -1,5 +1,6 @@
 #include "cli/AnalysisInput.h"
 
+#include "app/Log.h"
 #include "audio/AudioDeviceCatalogue.h"
 #include "audio/ChooseAudioServices.h"
 #include "audio/ManualRunLoop.h"
@@ -48,10 +49,10 @@ public:
 void ReportLeftOver(std::uint64_t frames)
 {
     if (frames > 0)
-        ShowMessage("", FormatMessage("%llu frames left over after the last whole buffer of %u frames "
-                                      "were not analysed",
-                                      static_cast<unsigned long long>(frames),
-                                      unsigned(kAnalysisFramesPerBuffer)));
+        ShowMessage("", FormatText("%llu frames left over after the last whole buffer of %u frames "
+                                   "were not analysed",
+                                   static_cast<unsigned long long>(frames),
+                                   unsigned(kAnalysisFramesPerBuffer)));
 }
 
 int FeedWavFile(const std::string& path, AudioQueueCallback callback, void* context)
@@ -154,10 +155,10 @@ int FeedDevice(const AnalysisSource& source, AudioQueueCallback callback, void* 
         const bool done = runLoop.RunUntil([&feed] { return feed.remaining == 0; }, timeout);
         queue->Stop(true);
         if (!done)
-            return Fail("", FormatMessage("%s delivered %llu of %llu buffers before it stalled",
-                                          source.device.c_str(),
-                                          (unsigned long long)(wanted - feed.remaining),
-                                          (unsigned long long)wanted));
+            return Fail("", FormatText("%s delivered %llu of %llu buffers before it stalled",
+                                       source.device.c_str(),
+                                       (unsigned long long)(wanted - feed.remaining),
+                                       (unsigned long long)wanted));
     }
     ReportLeftOver(frames % kAnalysisFramesPerBuffer);
     return 0;

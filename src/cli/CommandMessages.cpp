@@ -1,7 +1,5 @@
 #include "cli/CommandMessages.h"
 
-#include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <string>
 
@@ -51,17 +49,3 @@ int Fail(std::string_view command, std::string_view message)
     return 1;
 }
 
-std::string FormatMessage(const char* format, ...)
-{
-    va_list arguments;
-    va_start(arguments, format);
-    va_list copy;
-    va_copy(copy, arguments);
-    const int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string text(std::size_t(std::max(length, 0)), '\0');
-    if (length > 0)
-        std::vsnprintf(text.data(), text.size() + 1, format, arguments);
-    va_end(arguments);
-    return text;
-}

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <string>
 #include <string_view>
 
 // What the commands print besides their results. A message stands after
@@ -21,6 +20,3 @@ void ShowMessage(std::string_view command, std::string_view message);
 
 // A failure's message on standard error: 1.
 int Fail(std::string_view command, std::string_view message);
-
-// A message that carries numbers, formatted as printf does.
-std::string FormatMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));

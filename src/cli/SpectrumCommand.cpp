@@ -1,3 +1,4 @@
+#include "app/Log.h"
 #include "cli/AnalysisInput.h"
 #include "cli/CommandMessages.h"
 #include "cli/Commands.h"
@@ -154,11 +155,11 @@ int RunSpectrumCommand(const CommandArguments& arguments)
     if (const int status = FeedAnalysisInput(options.source, SpectrumInputCallback, engine.get()))
         return status;
     if (counter.transforms == 0)
-        return Fail("", FormatMessage("the input was too short for one transform: N=%d averaged over "
-                                      "%d blocks needs more than %lld frames, in whole buffers of %u",
-                                      options.fftSize, options.average,
-                                      (long long)options.fftSize * options.average,
-                                      unsigned(kAnalysisFramesPerBuffer)));
+        return Fail("", FormatText("the input was too short for one transform: N=%d averaged over "
+                                   "%d blocks needs more than %lld frames, in whole buffers of %u",
+                                   options.fftSize, options.average,
+                                   (long long)options.fftSize * options.average,
+                                   unsigned(kAnalysisFramesPerBuffer)));
 
     return WriteSpectrum(options.outPath, engine->state.power, options.fftSize);
 }

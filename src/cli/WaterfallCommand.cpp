@@ -1,3 +1,4 @@
+#include "app/Log.h"
 #include "cli/AnalysisInput.h"
 #include "cli/CommandMessages.h"
 #include "cli/Commands.h"
@@ -153,9 +154,9 @@ int RunWaterfallCommand(const CommandArguments& arguments)
     const std::uint64_t lines = image.linesPainted();
     const long long fftLen = std::int64_t{1} << options.fftLog2;
     if (lines == 0)
-        return Fail("", FormatMessage("the input was too short for one block: N=%lld needs more than "
-                                      "%lld frames, in whole buffers of %u",
-                                      fftLen, fftLen, unsigned(kAnalysisFramesPerBuffer)));
+        return Fail("", FormatText("the input was too short for one block: N=%lld needs more than "
+                                   "%lld frames, in whole buffers of %u",
+                                   fftLen, fftLen, unsigned(kAnalysisFramesPerBuffer)));
     if (!WritePng(image, options.outPath))
         return Fail("", "cannot write the PNG image " + options.outPath);
     std::printf("painted %llu lines (N=%lld, speedup %d) into %s\n", (unsigned long long)lines,
