@@ -12,16 +12,13 @@
 #include <benchmark/benchmark.h>
 
 #include "audio/AudioTypes.h"
+#include "audio/ReuseQueue.h"
 #include "generator/Generator.h"
 #include "generator/RenderCycle.h"
 
 namespace {
 
 constexpr std::uint32_t kFrames = 5000;
-
-struct DiscardingQueue : AudioQueue {
-    AudioStatus Enqueue(AudioQueueBuffer&) override { return 0; }
-};
 
 void SetUpSweep(Generator& generator)
 {
@@ -66,7 +63,7 @@ void RenderLoop(benchmark::State& state, Generator& generator)
     record.mChannelsPerFrame = 2;
     record.mBitsPerChannel = 16;
     record.frameCount = kFrames;
-    DiscardingQueue queue;
+    ReuseQueue queue;
     for (auto _ : state) {
         RenderOutputBuffer(&generator, record, queue, buffer);
         benchmark::DoNotOptimize(samples.data());

@@ -1,6 +1,7 @@
 // The spectrum engine's cost as a real-time factor (seconds of input analysed per second of
 // CPU time), and ComplexFFT beside FFTW's double-precision complex transform of the same size.
 #include "app/Log.h"
+#include "audio/ReuseQueue.h"
 #include "spectrum/ComplexFFT.h"
 #include "spectrum/SpectrumEngine.h"
 
@@ -17,11 +18,6 @@ namespace {
 constexpr std::uint32_t kBufferFrames = 11025;
 constexpr double kSampleRate = 44100.0;
 constexpr std::size_t kDistinctBuffers = 16;
-
-class ReturnQueue : public AudioQueue {
-public:
-    AudioStatus Enqueue(AudioQueueBuffer&) override { return 0; }
-};
 
 std::vector<std::int16_t> NoisyTone(std::size_t samples)
 {
@@ -44,7 +40,7 @@ void SpectrumEngineRealTime(benchmark::State& state)
     StreamRecord record;
     record.mBytesPerFrame = 4;
     record.frameCount = kBufferFrames;
-    ReturnQueue queue;
+    ReuseQueue queue;
     std::vector<std::int16_t> input = NoisyTone(kDistinctBuffers * kBufferFrames * 2);
 
     std::size_t next = 0;

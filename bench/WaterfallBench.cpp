@@ -1,6 +1,7 @@
 // The waterfall engine with its painter as a real-time factor: seconds of input turned into
 // painted columns per second of CPU time, on a full 1536 x 1024 view.
 #include "app/Log.h"
+#include "audio/ReuseQueue.h"
 #include "waterfall/WaterfallEngine.h"
 #include "waterfall/WaterfallImage.h"
 
@@ -18,11 +19,6 @@ constexpr std::uint32_t kBufferFrames = 11025;
 constexpr std::uint32_t kBytesPerFrame = 4;
 constexpr double kSampleRate = 44100.0;
 constexpr std::size_t kDistinctBuffers = 16;
-
-class ReturnQueue : public AudioQueue {
-public:
-    AudioStatus Enqueue(AudioQueueBuffer&) override { return 0; }
-};
 
 // A tone in noise on both channels, so the painter sees every level.
 std::vector<std::int16_t> NoisyTone(std::size_t frames)
@@ -61,7 +57,7 @@ void WaterfallEngineRealTime(benchmark::State& state)
     record.mBytesPerFrame = kBytesPerFrame;
     record.mChannelsPerFrame = 2;
     record.frameCount = kBufferFrames;
-    ReturnQueue queue;
+    ReuseQueue queue;
     std::vector<std::int16_t> input = NoisyTone(kDistinctBuffers * kBufferFrames);
 
     std::size_t next = 0;

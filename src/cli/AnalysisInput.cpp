@@ -4,6 +4,7 @@
 #include "audio/AudioDeviceCatalogue.h"
 #include "audio/ChooseAudioServices.h"
 #include "audio/ManualRunLoop.h"
+#include "audio/ReuseQueue.h"
 #include "audio/StreamProfile.h"
 #include "cli/AnalysisWavFile.h"
 #include "cli/CommandMessages.h"
@@ -40,12 +41,6 @@ constexpr StreamProfile kCaptureProfile{
     .gainPreferenceKey = nullptr,
 };
 
-// Takes back each buffer the callback gives back; the file is read into the same buffer again.
-class FileQueue : public AudioQueue {
-public:
-    AudioStatus Enqueue(AudioQueueBuffer&) override { return 0; }
-};
-
 void ReportLeftOver(std::uint64_t frames)
 {
     if (frames > 0)
@@ -65,7 +60,7 @@ int FeedWavFile(const std::string& path, AudioQueueCallback callback, void* cont
     AudioQueueBuffer buffer;
     buffer.audioData = reinterpret_cast<std::byte*>(samples.data());
     buffer.audioDataBytesCapacity = StreamBufferBytes(kCaptureProfile);
-    FileQueue queue;
+    ReuseQueue queue;
 
     std::uint64_t left = file.Frames();
     while (left >= kAnalysisFramesPerBuffer) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "audio/AudioTypes.h"
+#include "audio/ReuseQueue.h"
 #include "audio/StreamProfile.h"
 #include "cli/CommandMessages.h"
 #include "cli/Commands.h"
@@ -22,13 +23,6 @@ constexpr std::uint64_t kBuffersPerDrain = std::uint64_t(0.5 * kSampleRate) / kR
 static_assert(kBuffersPerDrain >= 1);
 static_assert(kBuffersPerDrain * kRenderBufferFrames * kRecordBytesPerFrame < std::uint64_t{kRingBytes},
               "the buffers between two drains must fit in the ring, so none is dropped");
-
-// The render cycle gives each finished buffer back to its queue; here the same buffer is
-// simply rendered again.
-class ReuseQueue final : public AudioQueue {
-public:
-    AudioStatus Enqueue(AudioQueueBuffer&) override { return 0; }
-};
 
 } // namespace
 
