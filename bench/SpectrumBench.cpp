@@ -1,6 +1,6 @@
 // The spectrum engine's cost as a real-time factor (seconds of input analysed per second of
 // CPU time), and ComplexFFT beside FFTW's double-precision complex transform of the same size.
-#include "app/Log.h"
+#include "base/Log.h"
 #include "audio/ReuseQueue.h"
 #include "spectrum/ComplexFFT.h"
 #include "spectrum/SpectrumEngine.h"
@@ -32,7 +32,7 @@ std::vector<std::int16_t> NoisyTone(std::size_t samples)
 // One iteration hands the engine one input buffer (0.25 s of audio), as the input stream does.
 void SpectrumEngineRealTime(benchmark::State& state)
 {
-    SetLogSink([](std::string_view) {});
+    sonarith::SetLogSink([](std::string_view) {});
     auto engine = std::make_unique<SpectrumEngine>();
     engine->settings.fftSize = double(state.range(0));
     engine->settings.windowType = kWindowHann;
@@ -53,7 +53,7 @@ void SpectrumEngineRealTime(benchmark::State& state)
     benchmark::DoNotOptimize(engine->state.power.data());
     state.counters["realtime_x"] =
         benchmark::Counter(double(kBufferFrames) / kSampleRate, benchmark::Counter::kIsIterationInvariantRate);
-    SetLogSink(nullptr);
+    sonarith::SetLogSink(nullptr);
 }
 BENCHMARK(SpectrumEngineRealTime)->Arg(16384)->Arg(131072)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,6 @@
 // The waterfall engine with its painter as a real-time factor: seconds of input turned into
 // painted columns per second of CPU time, on a full 1536 x 1024 view.
-#include "app/Log.h"
+#include "base/Log.h"
 #include "audio/ReuseQueue.h"
 #include "waterfall/WaterfallEngine.h"
 #include "waterfall/WaterfallImage.h"
@@ -38,7 +38,7 @@ std::vector<std::int16_t> NoisyTone(std::size_t frames)
 // The painter's log line is formatted for every line, as in the application, then dropped.
 void WaterfallEngineRealTime(benchmark::State& state)
 {
-    SetLogSink([](std::string_view) {});
+    sonarith::SetLogSink([](std::string_view) {});
     auto waterfall = std::make_unique<Waterfall>();
     WaterfallSettings& settings = waterfall->settings;
     settings.fftSizeLog2 = std::int32_t(state.range(0));
@@ -71,7 +71,7 @@ void WaterfallEngineRealTime(benchmark::State& state)
     state.counters["realtime_x"] =
         benchmark::Counter(double(kBufferFrames) / kSampleRate, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["lines"] = double(image.linesPainted());
-    SetLogSink(nullptr);
+    sonarith::SetLogSink(nullptr);
 }
 // First-run settings (N 8192, speedup 10), then the largest size at the same speedup and alone.
 BENCHMARK(WaterfallEngineRealTime)

@@ -5,8 +5,8 @@
 // loopback device, so neither the user's settings nor a sound server play any part.
 
 #include "app/Application.h"
-#include "app/Log.h"
-#include "app/UserDialogs.h"
+#include "base/Log.h"
+#include "ui/UserDialogs.h"
 #include "audio/SystemAudioServices.h"
 #include "generator/SweepController.h"
 #include "generator/WindowControl.h"
@@ -45,7 +45,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
         return 2;
     }
-    SetLogSink([](std::string_view) {}); // the start-up trace is of no interest here
+    sonarith::SetLogSink([](std::string_view) {}); // the start-up trace is of no interest here
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     QTemporaryDir store;
     NoDialogs dialogs;

@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "app/ApplicationMenus.h"
+#include "app/FirstRunDefaults.h"
 #include "audio/AudioServices.h"
 #include "generator/Generator.h"
 #include "generator/WindowControl.h"
@@ -17,7 +18,7 @@ Application::Application(const ApplicationOptions& options, UserDialogs& dialogs
 {
     generator_->recordRing.store(recordRing_.get());
     windowControl_ = std::make_unique<WindowControl>(
-        GeneratorWindowServices{preferences_, dialogs, *generator_, *recorder_, *audio_, runLoop_});
+        GeneratorWindowServices{preferences_, dialogs, *generator_, *recorder_, *audio_, runLoop_, WriteFirstRunDefaults});
     BuildApplicationMenus(*windowControl_);
     windowControl_->awakeFromNib();
 }

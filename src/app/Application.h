@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "app/Preferences.h"
-#include "app/QtRunLoop.h"
+#include "ui/Preferences.h"
+#include "ui/QtRunLoop.h"
 
 class AudioServices;
 class UserDialogs;

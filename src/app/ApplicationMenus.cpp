@@ -1,6 +1,6 @@
 #include "app/ApplicationMenus.h"
 
-#include "app/ControlTag.h"
+#include "ui/ControlTag.h"
 #include "generator/WindowControl.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "app/FirstRunDefaults.h"
 
-#include "app/Preferences.h"
+#include "ui/Preferences.h"
 
 namespace {
 

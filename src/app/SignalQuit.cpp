@@ -1,6 +1,6 @@
 #include "app/SignalQuit.h"
 
-#include "app/Log.h"
+#include "base/Log.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -25,14 +25,14 @@ void OnTerminationSignal(int signalNumber)
 void QuitOnTerminationSignals()
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalSockets) != 0) {
-        Log("cannot watch for SIGINT and SIGTERM");
+        sonarith::Log("cannot watch for SIGINT and SIGTERM");
         return;
     }
     auto* notifier = new QSocketNotifier(signalSockets[1], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, [] {
         char byte = 0;
         if (::read(signalSockets[1], &byte, 1) == 1)
-            Log("signal %d: quitting", int(byte));
+            sonarith::Log("signal %d: quitting", int(byte));
         QCoreApplication::quit();
     });
 

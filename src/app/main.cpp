@@ -1,9 +1,9 @@
 // The desktop application: the generator window and its menus on the Qt event loop.
 
 #include "app/Application.h"
-#include "app/QtLogSink.h"
+#include "ui/QtLogSink.h"
 #include "app/SignalQuit.h"
-#include "app/UserDialogs.h"
+#include "ui/UserDialogs.h"
 #include "audio/ChooseAudioServices.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "audio/DevicePopup.h"
 #include "audio/StreamProfile.h"
 
@@ -36,10 +36,10 @@ std::int32_t ReadChannels(AudioServices& services, AudioDeviceID device, int pos
         return 0;
     std::vector<std::uint32_t> buffers;
     const AudioStatus status = services.GetStreamConfiguration(device, side, buffers);
-    Log("%s AudioDeviceID(%d) mNumberBuffers %d", sideName, position, int(buffers.size()));
+    sonarith::Log("%s AudioDeviceID(%d) mNumberBuffers %d", sideName, position, int(buffers.size()));
     if (buffers.empty())
         return 0;
-    Log("%s AudioDeviceID(%d) status %d mNumberChannels %d", sideName, position, int(status),
+    sonarith::Log("%s AudioDeviceID(%d) status %d mNumberChannels %d", sideName, position, int(status),
         int(buffers.front()));
     return ToCount(buffers.front());
 }
@@ -49,34 +49,34 @@ std::int32_t ReadChannels(AudioServices& services, AudioDeviceID device, int pos
 void GetSoundDevices(AudioServices& services, const StreamProfile& profile,
                      AudioDeviceCatalogue& catalogue)
 {
-    Log("GetInputDevices");
+    sonarith::Log("GetInputDevices");
     catalogue = AudioDeviceCatalogue{};
 
     std::uint32_t byteSize = 0;
     if (services.GetDeviceListSize(byteSize) != 0) {
-        Log("Can't get property info: kAudioHardwarePropertyDevices");
+        sonarith::Log("Can't get property info: kAudioHardwarePropertyDevices");
         return;
     }
     const std::uint32_t reported = byteSize / sizeof(AudioDeviceID);
-    Log("numberOfDevices %d", ToCount(reported));
-    Log("sizeof(AudioDeviceID) %d", int(sizeof(AudioDeviceID)));
+    sonarith::Log("numberOfDevices %d", ToCount(reported));
+    sonarith::Log("sizeof(AudioDeviceID) %d", int(sizeof(AudioDeviceID)));
 
     std::vector<AudioDeviceID> devices(reported);
     if (services.GetDeviceList(byteSize, devices.data()) != 0) {
-        Log("Can't get property: kAudioHardwarePropertyDevices");
+        sonarith::Log("Can't get property: kAudioHardwarePropertyDevices");
         return;
     }
     const std::uint32_t read = std::min<std::uint32_t>(reported, byteSize / sizeof(AudioDeviceID));
     const int listed = int(std::min<std::uint32_t>(read, AudioDeviceCatalogue::kMaxDevices));
     if (read > std::uint32_t(listed))
-        Log("Listing the first %d of %u devices; the others are left out", listed, read);
+        sonarith::Log("Listing the first %d of %u devices; the others are left out", listed, read);
 
     const bool keepsOutput = profile.side == AudioSide::Output;
     for (int i = 0; i < listed; ++i) {
         const AudioDeviceID device = devices[std::size_t(i)];
 
         catalogue.name[i] = ReadName(services, device);
-        Log("AudioDeviceID(%d) %d %s", i, int(device), catalogue.name[i].c_str());
+        sonarith::Log("AudioDeviceID(%d) %d %s", i, int(device), catalogue.name[i].c_str());
         catalogue.deviceID[i] = device;
 
         DeviceUID uid;
@@ -84,8 +84,8 @@ void GetSoundDevices(AudioServices& services, const StreamProfile& profile,
         if (uidStatus != 0)
             uid.reset();
         if (profile.logsUIDStatus)
-            Log("kAudioDevicePropertyDeviceUID status %d %d ", i, int(uidStatus));
-        Log("DeviceUI(%d) %s", i, uid ? uid->c_str() : "(null)");
+            sonarith::Log("kAudioDevicePropertyDeviceUID status %d %d ", i, int(uidStatus));
+        sonarith::Log("DeviceUI(%d) %s", i, uid ? uid->c_str() : "(null)");
         catalogue.uid[i] = uid;
 
         const std::int32_t outputs = ReadChannels(services, device, i, AudioSide::Output);

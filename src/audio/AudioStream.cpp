@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "audio/AudioDeviceCatalogue.h"
 #include "audio/AudioStatusCodes.h"
 #include "audio/DevicePopup.h"
@@ -26,7 +26,7 @@ void AudioStream::startSound()
 {
     const bool output = profile_.side == AudioSide::Output;
     if (profile_.logsStartSound)
-        Log("Start Sound");
+        sonarith::Log("Start Sound");
     record_ = MakeStreamRecord(profile_.frameCount);
 
     // Starting again without a stop replaces the running queue: two queues must never feed
@@ -36,10 +36,10 @@ void AudioStream::startSound()
     AudioStatus status;
     if (output) {
         status = services_.NewOutputQueue(record_, callback_, context_, callbackRunLoop, queue_);
-        Print("AudioQueueNewOutput err %d\n", int(status));
+        sonarith::Print("AudioQueueNewOutput err %d\n", int(status));
     } else {
         status = services_.NewInputQueue(record_, callback_, context_, callbackRunLoop, queue_);
-        Print("AudioQueueNewInput err %d\n", int(status));
+        sonarith::Print("AudioQueueNewInput err %d\n", int(status));
     }
     startStatus_ = status;
 
@@ -48,9 +48,9 @@ void AudioStream::startSound()
     const DeviceUID uid = position ? catalogue_.uid[*position] : DeviceUID{};
     status = queue_ ? queue_->SetCurrentDevice(uid) : kAudioParameterError;
     if (status != 0)
-        Log("AudioQueueSetProperty err %d ", int(status));
+        sonarith::Log("AudioQueueSetProperty err %d ", int(status));
     if (profile_.logsStartSound)
-        Log("Device: %s id %d UID: %s\n", position ? catalogue_.name[*position].c_str() : "",
+        sonarith::Log("Device: %s id %d UID: %s\n", position ? catalogue_.name[*position].c_str() : "",
             position ? int(catalogue_.deviceID[*position]) : int(kAudioDeviceUnknown),
             uid ? uid->c_str() : "(null)");
 
@@ -58,8 +58,8 @@ void AudioStream::startSound()
     for (std::uint32_t i = 0; i < kBuffersPerStream; ++i) {
         AudioQueueBuffer* buffer = nullptr;
         status = queue_ ? queue_->AllocateBuffer(bufferBytes, buffer) : kAudioParameterError;
-        Print("AudioQueueAllocateBuffer err %d\n", int(status));
-        Log("myStruct.frameCount %d", int(record_.frameCount));
+        sonarith::Print("AudioQueueAllocateBuffer err %d\n", int(status));
+        sonarith::Log("myStruct.frameCount %d", int(record_.frameCount));
         if (buffer) {
             buffer->audioDataByteSize = bufferBytes;
             // frameCount × mChannelsPerFrame samples: the whole buffer.
@@ -67,19 +67,19 @@ void AudioStream::startSound()
         }
         status = queue_ && buffer ? queue_->Enqueue(*buffer) : kAudioParameterError;
         if (profile_.printsEnqueue)
-            Print("AudioQueueEnqueueBuffer err %d\n", int(status));
+            sonarith::Print("AudioQueueEnqueueBuffer err %d\n", int(status));
     }
 
     if (profile_.levelMetering) {
         status = queue_ ? queue_->EnableLevelMetering(1) : kAudioParameterError;
-        Print("AudioQueueSetProperty err %d\n", int(status));
+        sonarith::Print("AudioQueueSetProperty err %d\n", int(status));
     }
 
     status = queue_ ? queue_->Start() : kAudioParameterError;
     if (startStatus_ == 0)
         startStatus_ = status;
     if (profile_.startPrint)
-        Print(profile_.startPrint, int(status));
+        sonarith::Print(profile_.startPrint, int(status));
 
     if (profile_.levelMetering && gain_) {
         if (bargraphTimer_ != 0)
@@ -96,13 +96,13 @@ void AudioStream::startSound()
 
 void AudioStream::stopSound()
 {
-    Log("Stop Sound");
-    Log("stopping AQ");
+    sonarith::Log("Stop Sound");
+    sonarith::Log("stopping AQ");
     const AudioStatus status = queue_ ? queue_->Stop(true) : kAudioParameterError;
     if (status == 0) {
         queue_.reset();
     } else {
-        Log("AudioQueueStop err %d\n", int(status));
+        sonarith::Log("AudioQueueStop err %d\n", int(status));
         if (queue_)
             undisposed_.push_back(std::move(queue_));
     }

@@ -1,17 +1,17 @@
 #include "audio/BufferQueue.h"
+#include "base/AudioFormat.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "audio/AudioStatusCodes.h"
 #include "audio/LevelMeter.h"
 #include "audio/RunLoop.h"
 
 namespace {
 
-constexpr std::uint32_t kLinearPCM = 0x6c70636d; // 'lpcm'
 constexpr std::uint32_t kSignedInteger = 4;
 constexpr std::uint32_t kPacked = 8;
 constexpr std::uint32_t kBigEndian = 2;
@@ -30,7 +30,7 @@ AudioStatus CheckStreamFormat(const StreamRecord& format)
 {
     const bool bigEndianMachine = std::endian::native == std::endian::big;
     const bool bigEndianFormat = (format.mFormatFlags & kBigEndian) != 0;
-    const bool linear16 = format.mFormatID == kLinearPCM && format.mBitsPerChannel == 16 &&
+    const bool linear16 = format.mFormatID == sonarith::kLinearPCMFormat && format.mBitsPerChannel == 16 &&
                           (format.mFormatFlags & kSignedInteger) && (format.mFormatFlags & kPacked) &&
                           bigEndianFormat == bigEndianMachine;
     const bool channelsFit = format.mChannelsPerFrame >= 1 &&
@@ -317,14 +317,14 @@ void BufferQueue::ReportTrouble(bool final)
     const AudioStatus fault = fault_.load(std::memory_order_relaxed);
     if (fault != 0 && !faultLogged_) {
         faultLogged_ = true;
-        Log("Audio %s stream on %s stopped: %s (status %d)", SideName(side_), uid_.c_str(),
+        sonarith::Log("Audio %s stream on %s stopped: %s (status %d)", SideName(side_), uid_.c_str(),
             fault == kAudioServerNotRunning ? "the sound server went away" : "the device failed",
             int(fault));
     }
     const std::uint32_t dropped = droppedFrames_.load(std::memory_order_relaxed);
     const auto now = std::chrono::steady_clock::now();
     if (dropped != loggedDropped_ && (final || now - lastDropLog_ >= kDropLogInterval)) {
-        Log("Audio input stream on %s dropped %u frames: the callback held every buffer",
+        sonarith::Log("Audio input stream on %s dropped %u frames: the callback held every buffer",
             uid_.c_str(), dropped - loggedDropped_);
         loggedDropped_ = dropped;
         lastDropLog_ = now;

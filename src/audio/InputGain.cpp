@@ -1,10 +1,9 @@
 #include "audio/InputGain.h"
 
 #include <array>
-#include <cmath>
-#include <limits>
 
-#include "app/Log.h"
+#include "base/Log.h"
+#include "base/NumericConversions.h"
 #include "audio/AudioDeviceCatalogue.h"
 #include "audio/DevicePopup.h"
 #include "audio/PreferenceStore.h"
@@ -16,18 +15,6 @@ constexpr std::uint32_t kFirstChannel = 1;
 constexpr std::uint32_t kSecondChannel = 2;
 // The meter reading has room for four channels.
 constexpr std::size_t kMeterChannels = 4;
-
-// Truncates toward zero; NaN reads as 0 and values beyond the range of int are limited to it.
-int TruncateToInt(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value <= double(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    if (value >= double(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    return int(value);
-}
 
 } // namespace
 
@@ -47,10 +34,10 @@ AudioDeviceID InputGain::SelectedDevice() const
 void InputGain::SetInputGainSliderVisibility()
 {
     if (services_.HasInputVolume(SelectedDevice(), kFirstChannel)) {
-        Log("AudioObjectHasProperty YES making slider visible");
+        sonarith::Log("AudioObjectHasProperty YES making slider visible");
         controls_.setGainSliderEnabled(true);
     } else {
-        Log("AudioObjectHasProperty NO making slider invisible");
+        sonarith::Log("AudioObjectHasProperty NO making slider invisible");
         controls_.setGainSliderEnabled(false);
     }
 }
@@ -58,20 +45,20 @@ void InputGain::SetInputGainSliderVisibility()
 void InputGain::SetInputGain(float gain)
 {
     const AudioDeviceID device = SelectedDevice();
-    Log(services_.HasInputVolume(device, kFirstChannel) ? "AudioObjectHasProperty YES"
+    sonarith::Log(services_.HasInputVolume(device, kFirstChannel) ? "AudioObjectHasProperty YES"
                                                         : "AudioObjectHasProperty NO");
     for (const std::uint32_t element : {kFirstChannel, kSecondChannel}) {
         const AudioStatus status = services_.SetInputVolume(device, element, gain);
-        Log("%d AudioObjectSetPropertyData %d", int(device), int(status));
+        sonarith::Log("%d AudioObjectSetPropertyData %d", int(device), int(status));
     }
 }
 
 void InputGain::setSoundInputVolume(std::string_view senderDescription, double senderValue)
 {
     SetInputGain(float(senderValue * kGainSliderScale));
-    Log("soundInputVolume2 %s = %g", controls_.gainSliderDescription().c_str(),
+    sonarith::Log("soundInputVolume2 %s = %g", controls_.gainSliderDescription().c_str(),
         controls_.gainSliderValue());
-    Log("sender %.*s = %g", int(senderDescription.size()), senderDescription.data(), senderValue);
+    sonarith::Log("sender %.*s = %g", int(senderDescription.size()), senderDescription.data(), senderValue);
 }
 
 void InputGain::updateBargraph(const StreamQueue* queue)
@@ -86,7 +73,7 @@ void InputGain::updateBargraph(const StreamQueue* queue)
 
 int InputGain::LoadGainSliderValue(const PreferenceStore& preferences, const StreamProfile& profile)
 {
-    return profile.gainPreferenceKey ? TruncateToInt(preferences.doubleForKey(profile.gainPreferenceKey))
+    return profile.gainPreferenceKey ? sonarith::TruncateToInt<int>(preferences.doubleForKey(profile.gainPreferenceKey))
                                      : 0;
 }
 

@@ -51,7 +51,7 @@ AudioStatus LoopbackDevice::Open(BufferQueue& queue, const std::string& uid,
     const StreamRecord& format = queue.Format();
     if (uid != kUID)
         return kAudioBadDevice;
-    if (format.mSampleRate != kSampleRate || format.mChannelsPerFrame != kChannels)
+    if (format.mSampleRate != sonarith::kSampleRate || format.mChannelsPerFrame != kChannels)
         return kAudioUnsupportedFormat;
     {
         std::lock_guard lock(mutex_);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/AudioFormat.h"
+
 #include <array>
 #include <condition_variable>
 #include <cstdint>
@@ -20,7 +22,6 @@ public:
     static constexpr const char* kName = "Sonarith Loopback";
     static constexpr const char* kUID = "sonarith-loopback";
     static constexpr std::uint32_t kChannels = 2;
-    static constexpr double kSampleRate = 44100.0;
     // The clock advances in steps of 10 ms.
     static constexpr std::uint32_t kFramesPerTick = 441;
 

@@ -1,6 +1,6 @@
 #include "audio/PulseServer.h"
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "audio/AudioStatusCodes.h"
 
 namespace {
@@ -186,7 +186,7 @@ AudioStatus PulseServer::Failure(const char* request)
     if (!ContextReady())
         return kAudioServerNotRunning;
     const int error = pa_context_errno(context_);
-    Log("Sound server: %s failed: %s", request, pa_strerror(error));
+    sonarith::Log("Sound server: %s failed: %s", request, pa_strerror(error));
     return error == PA_ERR_NOENTITY ? kAudioBadDevice : kAudioServerError;
 }
 

@@ -1,11 +1,8 @@
 #include "audio/StreamProfile.h"
+#include "base/AudioFormat.h"
 
 namespace {
-constexpr std::uint32_t kLinearPCM = 0x6c70636d; // 'lpcm'
 constexpr std::uint32_t kSignedIntegerPacked = 4 | 8;
-constexpr std::uint32_t kChannels = 2;
-constexpr std::uint32_t kBitsPerSample = 16;
-constexpr std::uint32_t kBytesPerFrame = kChannels * kBitsPerSample / 8;
 } // namespace
 
 const StreamProfile kGeneratorStream{
@@ -63,14 +60,14 @@ const StreamProfile kScopeStream{
 StreamRecord MakeStreamRecord(std::uint32_t frameCount)
 {
     StreamRecord record;
-    record.mSampleRate = kStreamSampleRate;
-    record.mFormatID = kLinearPCM;
+    record.mSampleRate = sonarith::kSampleRate;
+    record.mFormatID = sonarith::kLinearPCMFormat;
     record.mFormatFlags = kSignedIntegerPacked;
-    record.mBytesPerPacket = kBytesPerFrame;
+    record.mBytesPerPacket = sonarith::kBytesPerFrame;
     record.mFramesPerPacket = 1;
-    record.mBytesPerFrame = kBytesPerFrame;
-    record.mChannelsPerFrame = kChannels;
-    record.mBitsPerChannel = kBitsPerSample;
+    record.mBytesPerFrame = sonarith::kBytesPerFrame;
+    record.mChannelsPerFrame = sonarith::kChannelsPerFrame;
+    record.mBitsPerChannel = sonarith::kBitsPerSample;
     record.mReserved = 0;
     record.frameCount = frameCount;
     return record;
@@ -78,5 +75,5 @@ StreamRecord MakeStreamRecord(std::uint32_t frameCount)
 
 std::uint32_t StreamBufferBytes(const StreamProfile& profile)
 {
-    return profile.frameCount * kBytesPerFrame;
+    return profile.frameCount * sonarith::kBytesPerFrame;
 }

@@ -22,7 +22,6 @@ struct StreamProfile {
 inline constexpr std::uint32_t kBuffersPerStream = 3;
 inline constexpr std::uint32_t kOutputFramesPerBuffer = 5000;
 inline constexpr std::uint32_t kInputFramesPerBuffer = 11025;
-inline constexpr double kStreamSampleRate = 44100.0;
 inline constexpr double kMeterIntervalSeconds = 0.05;
 
 extern const StreamProfile kGeneratorStream;

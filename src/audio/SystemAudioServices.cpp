@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "audio/AudioStatusCodes.h"
 
 namespace {
@@ -50,13 +50,13 @@ bool SystemAudioServices::ServerReachable()
     std::string error;
     const bool reachable = server_->Connect(&error) == kAudioNoError;
     if (reachable && !serverWasReachable_)
-        Log("Connected to the sound server again");
+        sonarith::Log("Connected to the sound server again");
     if (!reachable && serverWasReachable_) {
         if (loopback_)
-            Log("No sound server (%s): %s is the only audio device", error.c_str(),
+            sonarith::Log("No sound server (%s): %s is the only audio device", error.c_str(),
                 LoopbackDevice::kName);
         else
-            Log("No sound server (%s): no audio devices", error.c_str());
+            sonarith::Log("No sound server (%s): no audio devices", error.c_str());
     }
     serverWasReachable_ = reachable;
     return reachable;

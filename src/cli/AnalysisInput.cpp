@@ -1,6 +1,7 @@
 #include "cli/AnalysisInput.h"
 
-#include "app/Log.h"
+#include "base/AudioFormat.h"
+#include "base/Log.h"
 #include "audio/AudioDeviceCatalogue.h"
 #include "audio/ChooseAudioServices.h"
 #include "audio/ManualRunLoop.h"
@@ -44,7 +45,7 @@ constexpr StreamProfile kCaptureProfile{
 void ReportLeftOver(std::uint64_t frames)
 {
     if (frames > 0)
-        ShowMessage("", FormatText("%llu frames left over after the last whole buffer of %u frames "
+        ShowMessage("", sonarith::FormatText("%llu frames left over after the last whole buffer of %u frames "
                                    "were not analysed",
                                    static_cast<unsigned long long>(frames),
                                    unsigned(kAnalysisFramesPerBuffer)));
@@ -132,7 +133,7 @@ int FeedDevice(const AnalysisSource& source, AudioQueueCallback callback, void* 
     if (!position)
         return 1;
 
-    const auto frames = std::uint64_t(source.seconds * kStreamSampleRate);
+    const auto frames = std::uint64_t(source.seconds * sonarith::kSampleRate);
     CaptureFeed feed{callback, context, frames / kAnalysisFramesPerBuffer};
     const std::uint64_t wanted = feed.remaining;
     if (wanted > 0) {
@@ -150,7 +151,7 @@ int FeedDevice(const AnalysisSource& source, AudioQueueCallback callback, void* 
         const bool done = runLoop.RunUntil([&feed] { return feed.remaining == 0; }, timeout);
         queue->Stop(true);
         if (!done)
-            return Fail("", FormatText("%s delivered %llu of %llu buffers before it stalled",
+            return Fail("", sonarith::FormatText("%s delivered %llu of %llu buffers before it stalled",
                                        source.device.c_str(),
                                        (unsigned long long)(wanted - feed.remaining),
                                        (unsigned long long)wanted));

@@ -1,4 +1,5 @@
 #include "cli/AnalysisWavFile.h"
+#include "base/AudioFormat.h"
 
 #include <algorithm>
 #include <bit>
@@ -12,7 +13,7 @@ namespace {
 constexpr std::uint16_t kFormatPCM = 0x0001;
 constexpr std::uint16_t kFormatFloat = 0x0003;
 constexpr std::uint16_t kFormatExtensible = 0xFFFE;
-constexpr std::uint32_t kNeededRate = 44100;
+constexpr auto kNeededRate = std::uint32_t(sonarith::kSampleRate);
 constexpr std::uint16_t kNeededChannels = 2;
 constexpr std::uint16_t kNeededBits = 16;
 constexpr std::uint32_t kBytesPerFrame = kNeededChannels * kNeededBits / 8;

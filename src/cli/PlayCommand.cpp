@@ -1,7 +1,7 @@
 #include <memory>
 #include <string>
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "audio/AudioDeviceCatalogue.h"
 #include "audio/AudioStream.h"
 #include "audio/ChooseAudioServices.h"
@@ -143,6 +143,6 @@ int RunPlayCommand(const CommandArguments& arguments)
     std::uint32_t underruns = 0;
     stream.queue()->GetUnderrunCount(underruns);
     stream.stopSound();
-    ShowMessage(kCommand, FormatText("%g s played, %u underruns", options.seconds, underruns));
+    ShowMessage(kCommand, sonarith::FormatText("%g s played, %u underruns", options.seconds, underruns));
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "audio/AudioTypes.h"
+#include "base/AudioFormat.h"
 #include "audio/ReuseQueue.h"
 #include "audio/StreamProfile.h"
 #include "cli/CommandMessages.h"
@@ -19,7 +20,7 @@ namespace {
 constexpr std::string_view kCommand = "render";
 
 // The application drains every half second; so does the render, counted in rendered audio.
-constexpr std::uint64_t kBuffersPerDrain = std::uint64_t(0.5 * kSampleRate) / kRenderBufferFrames;
+constexpr std::uint64_t kBuffersPerDrain = std::uint64_t(0.5 * sonarith::kSampleRate) / kRenderBufferFrames;
 static_assert(kBuffersPerDrain >= 1);
 static_assert(kBuffersPerDrain * kRenderBufferFrames * kRecordBytesPerFrame < std::uint64_t{kRingBytes},
               "the buffers between two drains must fit in the ring, so none is dropped");

@@ -1,4 +1,5 @@
 #include "cli/RenderOptions.h"
+#include "base/AudioFormat.h"
 
 #include <cerrno>
 #include <cmath>
@@ -242,7 +243,7 @@ std::string ParseRenderOptions(const CommandArguments& arguments, RenderOptions&
             double seconds = 0;
             if (!ParseSeconds(value, seconds))
                 return "--seconds needs a number of seconds, not '" + value + "'";
-            const double buffers = std::ceil(seconds * kSampleRate / kRenderBufferFrames);
+            const double buffers = std::ceil(seconds * sonarith::kSampleRate / kRenderBufferFrames);
             if (buffers > double(kMaxRenderBuffers))
                 return "--seconds " + value + " is more than a WAV file can hold (at most " +
                        std::to_string(kMaxRenderBuffers) + " buffers)";

@@ -1,4 +1,5 @@
-#include "app/Log.h"
+#include "base/AudioFormat.h"
+#include "base/Log.h"
 #include "cli/AnalysisInput.h"
 #include "cli/CommandMessages.h"
 #include "cli/Commands.h"
@@ -101,7 +102,7 @@ bool WriteCsv(std::FILE* out, const std::vector<double>& power, std::int32_t n)
 {
     std::fprintf(out, "bin,frequency_hz,power\n");
     for (std::int32_t k = 0; k < n; ++k)
-        std::fprintf(out, "%d,%.17g,%.17g\n", k, k * kStreamSampleRate / n, power[std::size_t(k)]);
+        std::fprintf(out, "%d,%.17g,%.17g\n", k, k * sonarith::kSampleRate / n, power[std::size_t(k)]);
     return std::fflush(out) == 0 && !std::ferror(out);
 }
 
@@ -129,7 +130,7 @@ int WriteSpectrum(const std::string& outPath, const std::vector<double>& power, 
         return Fail("", "cannot finish " + outPath);
     const std::int32_t strongest = StrongestLowerBin(power, n);
     std::fprintf(out == stdout ? stderr : stdout, "strongest bin %d at %.4f Hz\n", strongest,
-                 strongest * kStreamSampleRate / n);
+                 strongest * sonarith::kSampleRate / n);
     return 0;
 }
 
@@ -155,7 +156,7 @@ int RunSpectrumCommand(const CommandArguments& arguments)
     if (const int status = FeedAnalysisInput(options.source, SpectrumInputCallback, engine.get()))
         return status;
     if (counter.transforms == 0)
-        return Fail("", FormatText("the input was too short for one transform: N=%d averaged over "
+        return Fail("", sonarith::FormatText("the input was too short for one transform: N=%d averaged over "
                                    "%d blocks needs more than %lld frames, in whole buffers of %u",
                                    options.fftSize, options.average,
                                    (long long)options.fftSize * options.average,

@@ -1,4 +1,4 @@
-#include "app/Log.h"
+#include "base/Log.h"
 #include "cli/AnalysisInput.h"
 #include "cli/CommandMessages.h"
 #include "cli/Commands.h"
@@ -154,7 +154,7 @@ int RunWaterfallCommand(const CommandArguments& arguments)
     const std::uint64_t lines = image.linesPainted();
     const long long fftLen = std::int64_t{1} << options.fftLog2;
     if (lines == 0)
-        return Fail("", FormatText("the input was too short for one block: N=%lld needs more than "
+        return Fail("", sonarith::FormatText("the input was too short for one block: N=%lld needs more than "
                                    "%lld frames, in whole buffers of %u",
                                    fftLen, fftLen, unsigned(kAnalysisFramesPerBuffer)));
     if (!WritePng(image, options.outPath))

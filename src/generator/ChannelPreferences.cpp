@@ -4,7 +4,7 @@
 
 #include "generator/FirstRunChannels.h"
 #include "generator/Generator.h"
-#include "generator/NumericConversions.h"
+#include "base/NumericConversions.h"
 
 namespace {
 constexpr double kMinStoredFreq = 1.0;
@@ -28,11 +28,11 @@ bool LoadStoredChannels(Generator& generator, const StoredChannelList& stored)
     for (int i = 0; i < kChannelCount; ++i) {
         const StoredChannel& channel = stored[i];
         allBlank = allBlank && IsBlankChannel(channel);
-        bank.freq[i].store(ClampReading(channel.freq, kMinStoredFreq, kMaxStoredFreq), relaxed);
-        bank.phase[i].store(ClampReading(channel.phase, -kMaxStoredPhase, kMaxStoredPhase),
+        bank.freq[i].store(sonarith::ClampReading(channel.freq, kMinStoredFreq, kMaxStoredFreq), relaxed);
+        bank.phase[i].store(sonarith::ClampReading(channel.phase, -kMaxStoredPhase, kMaxStoredPhase),
                             relaxed);
-        bank.volL[i].store(ClampReading(channel.volL, kMinLevel, kMaxLevel), relaxed);
-        bank.volR[i].store(ClampReading(channel.volR, kMinLevel, kMaxLevel), relaxed);
+        bank.volL[i].store(sonarith::ClampReading(channel.volL, kMinLevel, kMaxLevel), relaxed);
+        bank.volR[i].store(sonarith::ClampReading(channel.volR, kMinLevel, kMaxLevel), relaxed);
         bank.genType[i].store(static_cast<WaveformType>(std::clamp<std::int64_t>(
                                   channel.genType, kWaveformSine, kWaveformOff)),
                               relaxed);

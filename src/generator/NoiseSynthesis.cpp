@@ -8,7 +8,7 @@
 #endif
 
 #include "generator/GeneratorConstants.h"
-#include "generator/NumericConversions.h"
+#include "base/NumericConversions.h"
 #include "generator/SampleArithmetic.h"
 
 namespace {
@@ -60,7 +60,7 @@ void AddWhite(std::int16_t* samples, int sampleCount, double left, double right,
 #if !defined(__SSE2__)
 std::int64_t PinkContribution(double value, double level)
 {
-    std::int64_t contribution = TruncateToInt<std::int64_t>((value * level) * kSampleScale);
+    std::int64_t contribution = sonarith::TruncateToInt<std::int64_t>((value * level) * kSampleScale);
     if (contribution > kPinkLimit)
         contribution = kPinkLimit;
     if (contribution < -kPinkLimit)

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "generator/GeneratorConstants.h"
+#include "base/AudioFormat.h"
 #include "generator/PeriodicSynthesis.h"
 #include "generator/SampleArithmetic.h"
 
@@ -27,7 +28,7 @@ void AddSawtooth(std::int16_t* samples, int sampleCount, double& phaseAcc, doubl
 {
     const double offset = ((phase + phase) * kFullScale) / kDegreesPerPeriod;
     double a = phaseAcc + offset;
-    const double step = (freq / kSampleRate) * kSawtoothPeriod;
+    const double step = (freq / sonarith::kSampleRate) * kSawtoothPeriod;
     WithFrameAdder(RampReach(a, step, sampleCount), left, right, [&](auto frames) {
         for (int i = 0; i < sampleCount; i += 2) {
             a = a + step;
@@ -46,7 +47,7 @@ void AddTriangle(std::int16_t* samples, int sampleCount, double& phaseAcc,
 {
     const double offset = ((phase * 4) * kFullScale) / kDegreesPerPeriod;
     double a = phaseAcc + offset;
-    const double step = (freq / kSampleRate) * kTrianglePeriod;
+    const double step = (freq / sonarith::kSampleRate) * kTrianglePeriod;
     std::int32_t rising = triangleRising;
     WithFrameAdder(RampReach(a, step, sampleCount), left, right, [&](auto frames) {
         for (int i = 0; i < sampleCount; i += 2) {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "generator/Generator.h"
-#include "generator/NumericConversions.h"
+#include "base/NumericConversions.h"
 #include "generator/PeriodicSynthesis.h"
 #include "generator/SampleArithmetic.h"
 #include "generator/SweepSynthesis.h"
@@ -89,8 +89,8 @@ void Mix(Generator& generator, std::int16_t* samples, int sampleCount)
     for (int i = 0; i < kChannelCount; ++i) {
         Row& row = taken[i];
         row.type = rows.typeIndex[i].load(relaxed);
-        row.freq = ClampReading(rows.freqValue[i].load(relaxed), kMinFreq, kMaxFreq);
-        row.phase = ClampReading(rows.phaseValue[i].load(relaxed), -kMaxPhase, kMaxPhase);
+        row.freq = sonarith::ClampReading(rows.freqValue[i].load(relaxed), kMinFreq, kMaxFreq);
+        row.phase = sonarith::ClampReading(rows.phaseValue[i].load(relaxed), -kMaxPhase, kMaxPhase);
         row.on = rows.enabledState[i].load(relaxed) > 0;
         bank.genType[i].store(row.type, relaxed);
         bank.freq[i].store(row.freq, relaxed);

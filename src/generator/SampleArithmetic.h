@@ -8,7 +8,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "generator/NumericConversions.h"
+#include "base/NumericConversions.h"
 
 // How every voice adds into the 16-bit mix: no saturation, a sum beyond the 16-bit range
 // wraps around (the low 16 bits are kept), and each addition truncates toward zero, so the
@@ -19,7 +19,7 @@
 inline void AccumulateSample(std::int16_t& sample, double contribution)
 {
     sample = static_cast<std::int16_t>(
-        TruncateToInt<std::int32_t>(static_cast<double>(sample) + contribution));
+        sonarith::TruncateToInt<std::int32_t>(static_cast<double>(sample) + contribution));
 }
 
 #if defined(__SSE2__)

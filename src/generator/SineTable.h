@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "generator/NumericConversions.h"
+#include "base/NumericConversions.h"
 #include "generator/PhaseWrap.h"
 
 // One period of a sine of amplitude 32767 in 10,000 entries, read by the Sine and Square
@@ -31,9 +31,9 @@ inline double SineInPeriod(const SineTable& table, double position)
 // the render cycle's clamp) is first taken back by whole periods, never read outside.
 inline double SineAt(const SineTable& table, double position)
 {
-    auto index = static_cast<std::uint32_t>(TruncateToInt<std::int32_t>(position));
+    auto index = static_cast<std::uint32_t>(sonarith::TruncateToInt<std::int32_t>(position));
     if (index >= static_cast<std::uint32_t>(kSineTableSize)) [[unlikely]]
         index = static_cast<std::uint32_t>(
-            TruncateToInt<std::int32_t>(WrapPeriod(position, kTablePeriod)));
+            sonarith::TruncateToInt<std::int32_t>(WrapPeriod(position, kTablePeriod)));
     return table[index];
 }

@@ -1,10 +1,10 @@
 #include "generator/SweepController.h"
 
-#include "app/FieldValue.h"
-#include "app/LevelSlider.h"
-#include "app/Log.h"
-#include "app/Preferences.h"
-#include "app/WindowFrame.h"
+#include "ui/FieldValue.h"
+#include "ui/LevelSlider.h"
+#include "base/Log.h"
+#include "ui/Preferences.h"
+#include "ui/WindowFrame.h"
 #include "generator/Generator.h"
 
 #include <QCoreApplication>
@@ -36,7 +36,7 @@ std::int32_t CheckboxValue(const QCheckBox& checkbox)
 SweepController::SweepController(Preferences& preferences, Generator& generator)
     : preferences_(preferences), generator_(generator)
 {
-    Log("- (void)init");
+    sonarith::Log("- (void)init");
     ui.setupUi(this);
     MakeLevelSlider(*ui.amplitudeLeft);
     MakeLevelSlider(*ui.amplitudeRight);
@@ -45,7 +45,7 @@ SweepController::SweepController(Preferences& preferences, Generator& generator)
 
 void SweepController::awakeFromNib()
 {
-    Log("- (void)awakeFromNib");
+    sonarith::Log("- (void)awakeFromNib");
     SetWindowFrameAutosaveName(*this, preferences_, QStringLiteral("SWEEP_WINDOW_FRAME"));
     SweepSettings& settings = generator_.sweepSettings;
 
@@ -91,7 +91,7 @@ void SweepController::awakeFromNib()
 
 void SweepController::doOneShot()
 {
-    Log("oneShot");
+    sonarith::Log("oneShot");
     // The render thread starts the pass at its next buffer: frequency back to the start,
     // the one-shot flag and the sweep on. The enabled checkbox is left as it is.
     RequestOneShot(generator_);
@@ -99,79 +99,79 @@ void SweepController::doOneShot()
 
 void SweepController::doEnabled()
 {
-    Log("enabled");
+    sonarith::Log("enabled");
     generator_.sweepSettings.sweepEnabled.store(CheckboxValue(*ui.enabledCheck));
 }
 
 void SweepController::doReverse()
 {
-    Log("reverse");
+    sonarith::Log("reverse");
     generator_.sweepSettings.sweepReverse.store(CheckboxValue(*ui.reverse));
 }
 
 void SweepController::doLogSweep()
 {
-    Log("logSweep");
+    sonarith::Log("logSweep");
     generator_.sweepSettings.sweepLog.store(CheckboxValue(*ui.logSweep));
 }
 
 void SweepController::doLeftEnabled()
 {
-    Log("leftEnabled");
+    sonarith::Log("leftEnabled");
     generator_.sweepSettings.sweepLeftEnabled.store(CheckboxValue(*ui.leftEnabled));
 }
 
 void SweepController::doRightEnabled()
 {
-    Log("rightEnabled");
+    sonarith::Log("rightEnabled");
     generator_.sweepSettings.sweepRightEnabled.store(CheckboxValue(*ui.rightEnabled));
 }
 
 void SweepController::doStartFreq()
 {
-    Log("startFreq");
+    sonarith::Log("startFreq");
     generator_.sweepSettings.sweepStart.store(FieldDoubleValue(ui.startFreq->text()));
 }
 
 void SweepController::doEndFreq()
 {
-    Log("endFreq");
+    sonarith::Log("endFreq");
     generator_.sweepSettings.sweepEnd.store(FieldDoubleValue(ui.endFreq->text()));
 }
 
 void SweepController::doRate()
 {
-    Log("rate");
+    sonarith::Log("rate");
     generator_.sweepSettings.sweepRate.store(FieldDoubleValue(ui.rate->text()));
 }
 
 void SweepController::doAmplitudeLeft()
 {
-    Log("amplitudeLeft");
+    sonarith::Log("amplitudeLeft");
     generator_.sweepSettings.sweepAmplitudeLeft.store(SliderLevel(*ui.amplitudeLeft));
 }
 
 void SweepController::doAmplitudeRight()
 {
-    Log("amplitudeRight");
+    sonarith::Log("amplitudeRight");
     generator_.sweepSettings.sweepAmplitudeRight.store(SliderLevel(*ui.amplitudeRight));
 }
 
 void SweepController::startFreqTextChanged()
 {
-    Log("startFreqTextChanged");
+    sonarith::Log("startFreqTextChanged");
     generator_.sweepSettings.sweepStart.store(FieldDoubleValue(ui.startFreq->text()));
 }
 
 void SweepController::endFreqTextChanged()
 {
-    Log("endFreqTextChanged");
+    sonarith::Log("endFreqTextChanged");
     generator_.sweepSettings.sweepEnd.store(FieldDoubleValue(ui.endFreq->text()));
 }
 
 void SweepController::rateTextChanged()
 {
-    Log("rateTextChanged");
+    sonarith::Log("rateTextChanged");
     generator_.sweepSettings.sweepRate.store(FieldDoubleValue(ui.rate->text()));
 }
 

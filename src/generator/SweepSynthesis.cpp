@@ -1,4 +1,5 @@
 #include "generator/SweepSynthesis.h"
+#include "base/AudioFormat.h"
 
 #include <algorithm>
 
@@ -84,19 +85,19 @@ void AddSweep(std::int16_t* samples, int sampleCount, SweepState& state, SweepSe
     std::int32_t direction = state.sweepDirection.load(relaxed);
 
     const int count = std::min(sampleCount, kMaxSweepSamples);
-    const double linearStep = rate / kSampleRate;
-    const double lowLogStep = (kLogFactor * rate) / kSampleRate;
+    const double linearStep = rate / sonarith::kSampleRate;
+    const double lowLogStep = (kLogFactor * rate) / sonarith::kSampleRate;
     double step = linearStep;
     // The table's entries never exceed full scale.
     WithFrameAdder(kFullScale, left, right, [&](auto frames) {
         for (int i = 0; i < count; i += 2) {
             if (pass.voicing) {
                 // Whatever the frequency, the wrap leaves the accumulator in [0, 10000).
-                a = WrapPeriod(a + (freq * kTablePeriod) / kSampleRate, kTablePeriod);
+                a = WrapPeriod(a + (freq * kTablePeriod) / sonarith::kSampleRate, kTablePeriod);
                 const double v = SineInPeriod(table, a);
                 frames.Add(samples + i, left * v, v * right);
                 if (logarithmic)
-                    step = freq > kLowLogFrequency ? ((freq * kLogFactor) * rate) / kSampleRate
+                    step = freq > kLowLogFrequency ? ((freq * kLogFactor) * rate) / sonarith::kSampleRate
                                                    : lowLogStep;
             }
             pass.Move(freq, direction, step);

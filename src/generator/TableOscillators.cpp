@@ -1,5 +1,6 @@
 // Sine, Square and Pulse: oscillators whose accumulator runs over one sine-table period.
 #include "generator/GeneratorConstants.h"
+#include "base/AudioFormat.h"
 #include "generator/PeriodicSynthesis.h"
 #include "generator/PhaseWrap.h"
 #include "generator/SampleArithmetic.h"
@@ -42,7 +43,7 @@ void RunTableOscillator(std::int16_t* samples, int sampleCount, double& phaseAcc
     const double offset = (phase * kTablePeriod) / kDegreesPerPeriod;
     double a = WrapPeriod(phaseAcc + offset, kTablePeriod);
     if (sampleCount > 0) {
-        const double step = (freq * kTablePeriod) / kSampleRate;
+        const double step = (freq * kTablePeriod) / sonarith::kSampleRate;
         if (step >= 0.0 && step < kTablePeriod && SumsStayInRange(kFullScale, left, right))
             a = RunFrames<InPeriodTable>(samples, sampleCount, a, step, frame);
         else

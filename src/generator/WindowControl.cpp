@@ -1,15 +1,14 @@
 #include "generator/WindowControl.h"
 
-#include "app/ComboDevicePopup.h"
-#include "app/ControlTag.h"
-#include "app/FieldValue.h"
-#include "app/FirstRunDefaults.h"
-#include "app/HelpDocument.h"
-#include "app/LevelSlider.h"
-#include "app/Log.h"
-#include "app/Preferences.h"
-#include "app/UserDialogs.h"
-#include "app/WindowFrame.h"
+#include "ui/ComboDevicePopup.h"
+#include "ui/ControlTag.h"
+#include "ui/FieldValue.h"
+#include "ui/HelpDocument.h"
+#include "ui/LevelSlider.h"
+#include "base/Log.h"
+#include "ui/Preferences.h"
+#include "ui/UserDialogs.h"
+#include "ui/WindowFrame.h"
 #include "audio/AudioStream.h"
 #include "audio/StreamProfile.h"
 #include "generator/ChannelPreferences.h"
@@ -71,7 +70,8 @@ WindowControl::WindowControl(const GeneratorWindowServices& services)
       generator_(services.generator),
       recorder_(services.recorder),
       audio_(services.audio),
-      runLoop_(services.runLoop)
+      runLoop_(services.runLoop),
+      writeFirstRunDefaults_(services.writeFirstRunDefaults)
 {
     setWindowTitle(tr("Sonarith Generator"));
     auto* central = new QWidget(this);
@@ -145,7 +145,7 @@ void WindowControl::LoadChannels()
         entry.genType = preferences_.integerForKey(ChannelKey("GenType", channel));
         entry.enabled = preferences_.integerForKey(ChannelKey("Enabled", channel));
     }
-    if (LoadStoredChannels(generator_, stored) && !WriteFirstRunDefaults(preferences_))
+    if (LoadStoredChannels(generator_, stored) && !writeFirstRunDefaults_(preferences_))
         dialogs_.showError(this, tr("Settings Will Not Be Kept"),
                            tr("Sonarith cannot write its preferences to “%1”; what you set in this session "
                               "will be lost when it quits.")
@@ -156,7 +156,7 @@ void WindowControl::BuildControls()
 {
     const GeneratorBank& bank = generator_.bank;
     for (int channel = 0; channel < kChannelCount; ++channel)
-        Log("%d %d %d %g %g %g %g", channel, bank.enabled[channel].load(), bank.genType[channel].load(),
+        sonarith::Log("%d %d %d %g %g %g %g", channel, bank.enabled[channel].load(), bank.genType[channel].load(),
             bank.freq[channel].load(), bank.phase[channel].load(), bank.volL[channel].load(),
             bank.volR[channel].load());
     for (int channel = 0; channel < kChannelCount; ++channel)
@@ -168,7 +168,7 @@ void WindowControl::BuildControls()
     labelPhase->move(rowlayout::kPhaseX, rowlayout::kHeadingY);
     labelLeft->move(rowlayout::kLeftX, rowlayout::kHeadingY);
     labelRight->move(rowlayout::kRightX, rowlayout::kHeadingY);
-    Log("BuildControls");
+    sonarith::Log("BuildControls");
 }
 
 void WindowControl::BuildRow(int channel)
@@ -274,7 +274,7 @@ void WindowControl::doInputDevice()
 void WindowControl::volSliderEvent(QSlider& sender)
 {
     const int tag = Tag(sender);
-    Log("volSliderEvent %d", tag);
+    sonarith::Log("volSliderEvent %d", tag);
     const double level = SliderLevel(sender);
     const int channel = tag % 100;
     if (channel >= kChannelCount)
@@ -290,7 +290,7 @@ void WindowControl::volSliderEvent(QSlider& sender)
 
 void WindowControl::syncPhases()
 {
-    Log("syncPhases");
+    sonarith::Log("syncPhases");
     RequestPhaseReset(generator_);
 }
 
@@ -306,7 +306,7 @@ void WindowControl::menuSweep()
     if (!sweepController) {
         sweepController = std::make_unique<SweepController>(preferences_, generator_);
         sweepController->show();
-        Log("sweep: SweepController(%p)", static_cast<void*>(sweepController.get()));
+        sonarith::Log("sweep: SweepController(%p)", static_cast<void*>(sweepController.get()));
         return;
     }
     sweepController->show();
@@ -331,7 +331,7 @@ void WindowControl::menuSaveSettings()
                            qint64(image.size()) &&
                        file.commit();
     if (!saved) {
-        Log("cannot write the settings file %s: %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
+        sonarith::Log("cannot write the settings file %s: %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
         dialogs_.showError(this, tr("Settings Not Saved"),
                            tr("The settings could not be written to “%1”: %2.").arg(path, file.errorString()));
     }
@@ -341,16 +341,16 @@ void WindowControl::menuOpenSettings()
 {
     const QString path = dialogs_.openFileName(this, tr("Settings file to open"));
     if (!path.isEmpty()) {
-        Log("%s", qUtf8Printable(path));
+        sonarith::Log("%s", qUtf8Printable(path));
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
             // The channels stay as they are rather than becoming the zeros of an empty image.
-            Log("cannot read the settings file %s: %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
+            sonarith::Log("cannot read the settings file %s: %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
             dialogs_.showError(this, tr("Settings Not Opened"),
                                tr("“%1” could not be read: %2.").arg(path, file.errorString()));
         } else {
             const QByteArray contents = file.readAll();
-            Log("%d", int(contents.size()));
+            sonarith::Log("%d", int(contents.size()));
             const ChannelSettingsList channels = DecodeSettingsImage(
                 std::as_bytes(std::span(contents.constData(), std::size_t(contents.size()))));
             for (int channel = 0; channel < kChannelCount; ++channel)
@@ -429,7 +429,7 @@ void WindowControl::HalfSecTimer()
 
 void WindowControl::ReportRecorderError(const std::string& error)
 {
-    Log("%s", error.c_str());
+    sonarith::Log("%s", error.c_str());
     dialogs_.showError(this, tr("Recording Failed"), QString::fromStdString(error));
 }
 
@@ -439,7 +439,7 @@ void WindowControl::applicationWillTerminate()
     if (IsRecording(recorder_)) {
         const RecorderStatus status = FinishRecording(recorder_);
         if (!status.ok())
-            Log("%s", status.error.c_str());
+            sonarith::Log("%s", status.error.c_str());
     }
     const ChannelSettingsList channels = ChannelsToSave(generator_);
     for (int channel = 0; channel < kChannelCount; ++channel) {
@@ -453,7 +453,7 @@ void WindowControl::applicationWillTerminate()
     }
     preferences_.setInteger(QStringLiteral("MAIN_outputPopup"), outputPopup->currentIndex());
     preferences_.synchronize();
-    Log("applicationWillTerminate");
+    sonarith::Log("applicationWillTerminate");
 }
 
 void WindowControl::closeEvent(QCloseEvent* event)

@@ -36,6 +36,9 @@ struct GeneratorWindowServices {
     Recorder& recorder;
     AudioServices& audio;
     RunLoop& runLoop; // the main thread's
+    // Writes every window's first-run values into the preferences and saves them; false when
+    // they cannot be saved. The shell keeps the table.
+    bool (*writeFirstRunDefaults)(Preferences& preferences);
 };
 
 // Tags of the two recording menu items, which the menu validation tells apart.
@@ -124,6 +127,7 @@ private:
     Recorder& recorder_;
     AudioServices& audio_;
     RunLoop& runLoop_;
+    bool (*const writeFirstRunDefaults_)(Preferences&);
     AudioDeviceCatalogue catalogue_;
     std::unique_ptr<ComboDevicePopup> outputDevices_;
     std::unique_ptr<AudioStream> outputStream_; // declared last: stops first

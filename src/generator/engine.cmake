@@ -13,4 +13,4 @@ add_library(sonarith_generator STATIC
   ${CMAKE_CURRENT_LIST_DIR}/SweepSynthesis.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TableOscillators.cpp)
 target_include_directories(sonarith_generator PUBLIC ${PROJECT_SOURCE_DIR}/src)
-target_link_libraries(sonarith_generator PUBLIC sonarith_recorder sonarith_log)
+target_link_libraries(sonarith_generator PUBLIC sonarith_recorder sonarith_base)

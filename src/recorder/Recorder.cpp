@@ -6,7 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "recorder/FileWrite.h"
 #include "recorder/WavHeader.h"
 
@@ -54,7 +54,7 @@ void TakeDroppedFrames(Recorder& recorder)
     if (dropped == 0)
         return;
     recorder.droppedFrames += dropped;
-    Log("recording dropped %" PRIu64 " frames: the ring was full before the drain came", dropped);
+    sonarith::Log("recording dropped %" PRIu64 " frames: the ring was full before the drain came", dropped);
 }
 
 // Writes the final header and closes the file; the recorder is idle afterwards whatever
@@ -78,7 +78,7 @@ Recorder::~Recorder()
 {
     const RecorderStatus status = FinishRecording(*this);
     if (!status.ok())
-        Log("%s", status.error.c_str());
+        sonarith::Log("%s", status.error.c_str());
 }
 
 bool IsRecording(const Recorder& recorder)
@@ -118,7 +118,7 @@ RecorderStatus FlushRecording(Recorder& recorder)
     if (!IsRecording(recorder))
         return {};
     RecordRing& ring = recorder.ring;
-    Log("%d %d", int(ring.writeIndex.load(std::memory_order_relaxed)),
+    sonarith::Log("%d %d", int(ring.writeIndex.load(std::memory_order_relaxed)),
         int(ring.readIndex.load(std::memory_order_relaxed)));
 
     const std::size_t count = DrainRing(recorder);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cinttypes>
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "recorder/FileWrite.h"
 
 namespace {
@@ -73,7 +73,7 @@ WavHeader BuildWavHeader(std::uint16_t channels, int rateSelector, std::uint16_t
 int WriteWavHeader(int file, std::uint16_t channels, int rateSelector, std::uint16_t bitsPerSample,
                    std::uint64_t dataLength)
 {
-    Log("header:%d sampleChannelsSelected:%d sampleRateSelected:%d samplingSize:%d bytes:%" PRIu64,
+    sonarith::Log("header:%d sampleChannelsSelected:%d sampleRateSelected:%d samplingSize:%d bytes:%" PRIu64,
         kHeaderLogTag, int(channels), rateSelector, int(bitsPerSample), dataLength);
     const WavHeader header = BuildWavHeader(channels, rateSelector, bitsPerSample, dataLength);
     std::uint64_t written = 0;

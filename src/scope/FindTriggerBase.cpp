@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/Log.h"
+#include "base/Log.h"
 
 namespace {
 
@@ -10,7 +10,7 @@ constexpr std::int32_t kArmToFireGap = 10;
 
 void LogBase(int channel, std::int32_t base, std::int32_t length)
 {
-    Log("ch %d triggerBase %d   displayBuflength %d", channel, base, length);
+    sonarith::Log("ch %d triggerBase %d   displayBuflength %d", channel, base, length);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "spectrum/WindowFunctions.h"
 
-#include "app/Log.h"
+#include "base/Log.h"
 
 #include <cmath>
 #include <numbers>
@@ -81,7 +81,7 @@ std::optional<WindowType> WindowTypeFromTitle(std::string_view title)
 
 void BuildNewWindowCoeffs(WindowType type, std::int64_t n, double* coeffs)
 {
-    Log("BuildNewWindowCoeffs %d N=%d", type, int(n));
+    sonarith::Log("BuildNewWindowCoeffs %d N=%d", type, int(n));
     for (std::int64_t i = 0; i < n; ++i)
         coeffs[i] = Coefficient(type, i, n);
 }

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "app/Log.h"
+#include "base/Log.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ void WaterfallFFT::Transform(float* values, std::int32_t log2N)
         input_ = fftwf_alloc_real(static_cast<std::size_t>(n));
         output_ = fftwf_alloc_complex(static_cast<std::size_t>(half + 1));
         planLog2_ = log2N;
-        Log("BufferMemory malloc: %g", double(n));
+        sonarith::Log("BufferMemory malloc: %g", double(n));
     }
     if (!plan_) {
         {
@@ -51,7 +51,7 @@ void WaterfallFFT::Transform(float* values, std::int32_t log2N)
             const std::lock_guard guard(PlannerLock());
             plan_ = fftwf_plan_dft_r2c_1d(n, input_, output_, FFTW_ESTIMATE);
         }
-        Log("vDSP_create_fftsetup  %d", log2N);
+        sonarith::Log("vDSP_create_fftsetup  %d", log2N);
     }
 
     std::memcpy(input_, values, sizeof(float) * static_cast<std::size_t>(n));

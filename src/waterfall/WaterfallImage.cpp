@@ -1,4 +1,5 @@
 #include "waterfall/WaterfallImage.h"
+#include "base/AudioFormat.h"
 
 #include <algorithm>
 #include <array>
@@ -7,12 +8,11 @@
 #include <cstring>
 #include <optional>
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "waterfall/WaterfallLevel.h"
 
 namespace {
 
-constexpr double kSampleRate = 44100.0;
 constexpr std::uint8_t kOpaque = 255;
 constexpr int kCopyAttempts = 4;
 
@@ -61,12 +61,12 @@ WaterfallImage::WaterfallImage(const WaterfallSettings& settings)
     , pixels_(new std::atomic<std::uint32_t>[std::size_t{kWidth} * kHeight]())
     , origins_(new std::atomic<std::int32_t>[kHeight]())
 {
-    Log("colorSpaceName: %s", "NSCalibratedRGBColorSpace");
-    Log("bitsPerPixel: %d", kBytesPerPixel * 8);
-    Log("bytesPerRow: %d", kBytesPerRow);
-    Log("bytesPerPlane: %d", kStoreBytes);
-    Log("numberOfPlanes: %d", 1);
-    Log("bitmapData: %x", static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(pixels_.get())));
+    sonarith::Log("colorSpaceName: %s", "NSCalibratedRGBColorSpace");
+    sonarith::Log("bitsPerPixel: %d", kBytesPerPixel * 8);
+    sonarith::Log("bytesPerRow: %d", kBytesPerRow);
+    sonarith::Log("bytesPerPlane: %d", kStoreBytes);
+    sonarith::Log("numberOfPlanes: %d", 1);
+    sonarith::Log("bitmapData: %x", static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(pixels_.get())));
     initColorTable(colors_);
 }
 
@@ -91,7 +91,7 @@ void WaterfallImage::drawFFTLine(const double* line, std::int32_t len, std::int3
         const float maxDB = settings_.maxDB.load(std::memory_order_relaxed);
         const bool color = settings_.colorPlot.load(std::memory_order_relaxed) != 0;
 
-        const double binHz = kSampleRate / len;
+        const double binHz = sonarith::kSampleRate / len;
         const double rowHz = (endHz - startHz) / static_cast<float>(height);
         const double column = std::trunc(width - offset);
         const bool columnInImage = column >= 0.0 && column < kWidth;
@@ -123,7 +123,7 @@ void WaterfallImage::drawFFTLine(const double* line, std::int32_t len, std::int3
 
         sequence_.store(sequence + 2, std::memory_order_release);
     }
-    Log("minSum:%g  maxSum:%g  minV:%g  maxV:%g", double(minValue), double(maxValue), minPercent,
+    sonarith::Log("minSum:%g  maxSum:%g  minV:%g  maxV:%g", double(minValue), double(maxValue), minPercent,
         maxPercent);
 }
 

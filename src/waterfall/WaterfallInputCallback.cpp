@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/Log.h"
+#include "base/Log.h"
 #include "waterfall/WaterfallEngine.h"
 
 namespace {
@@ -24,11 +24,11 @@ void SwitchToRequestedSize(Waterfall& waterfall)
         EffectiveFftSizeLog2(waterfall.settings.fftSizeLog2.load(std::memory_order_relaxed));
     if (requested == engine.log2SampleLength)
         return;
-    Log("log2SampleLength=%d  waterfallFftLen=%g", engine.log2SampleLength,
+    sonarith::Log("log2SampleLength=%d  waterfallFftLen=%g", engine.log2SampleLength,
         engine.waterfallFftLen.load(std::memory_order_relaxed));
     engine.log2SampleLength = requested;
     engine.waterfallFftLen.store(double(std::int64_t{1} << requested), std::memory_order_relaxed);
-    Log("setting log2SampleLength=%d  waterfallFftLen=%g", engine.log2SampleLength,
+    sonarith::Log("setting log2SampleLength=%d  waterfallFftLen=%g", engine.log2SampleLength,
         engine.waterfallFftLen.load(std::memory_order_relaxed));
     engine.fft.Release();
 }

@@ -1,6 +1,6 @@
 #include "AppTestSupport.h"
 
-#include "app/ControlTag.h"
+#include "ui/ControlTag.h"
 #include "audio/StreamProfile.h"
 #include "generator/Generator.h"
 #include "generator/RenderCycle.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/Application.h"
-#include "app/UserDialogs.h"
+#include "ui/UserDialogs.h"
 #include "audio/FakeAudioServices.h"
 #include "support/LogCapture.h"
 

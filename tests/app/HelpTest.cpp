@@ -1,6 +1,6 @@
 #include "AppTestSupport.h"
 
-#include "app/HelpDocument.h"
+#include "ui/HelpDocument.h"
 
 #include <QAction>
 #include <QDesktopServices>

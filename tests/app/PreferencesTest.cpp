@@ -1,6 +1,6 @@
-#include "app/FieldValue.h"
-#include "app/LevelSlider.h"
-#include "app/Preferences.h"
+#include "ui/FieldValue.h"
+#include "ui/LevelSlider.h"
+#include "ui/Preferences.h"
 
 #include <QFile>
 #include <QTemporaryDir>

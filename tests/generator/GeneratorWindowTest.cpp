@@ -1,6 +1,6 @@
 #include "AppTestSupport.h"
 
-#include "app/ControlTag.h"
+#include "ui/ControlTag.h"
 #include "generator/Generator.h"
 #include "generator/SettingsFile.h"
 #include "generator/WindowControl.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "generator/GeneratorConstants.h"
-#include "generator/NumericConversions.h"
+#include "base/NumericConversions.h"
 #include "generator/PhaseWrap.h"
 #include "generator/SampleArithmetic.h"
 
@@ -38,8 +38,8 @@ TEST(TruncateToInt, TruncatesTowardZeroInRangeAndSaturatesBeyond)
         {kNaN, 0, 0},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(TruncateToInt<std::int32_t>(c.value), c.expected32) << c.value;
-        EXPECT_EQ(TruncateToInt<std::int64_t>(c.value), c.expected64) << c.value;
+        EXPECT_EQ(sonarith::TruncateToInt<std::int32_t>(c.value), c.expected32) << c.value;
+        EXPECT_EQ(sonarith::TruncateToInt<std::int64_t>(c.value), c.expected64) << c.value;
     }
 }
 
@@ -90,11 +90,11 @@ TEST(SampleArithmetic, FrameAdderChosenForTheLevelsFollowsTheRuleAtTheRangeLimit
 
 TEST(ClampReading, NotANumberReadsAsZero)
 {
-    EXPECT_EQ(ClampReading(kNaN, 0.1, 22000.0), 0.1);
-    EXPECT_EQ(ClampReading(kNaN, -360.0, 360.0), 0.0);
-    EXPECT_EQ(ClampReading(-kInf, 0.1, 22000.0), 0.1);
-    EXPECT_EQ(ClampReading(kInf, 0.1, 22000.0), 22000.0);
-    EXPECT_EQ(ClampReading(440.5, 0.1, 22000.0), 440.5);
+    EXPECT_EQ(sonarith::ClampReading(kNaN, 0.1, 22000.0), 0.1);
+    EXPECT_EQ(sonarith::ClampReading(kNaN, -360.0, 360.0), 0.0);
+    EXPECT_EQ(sonarith::ClampReading(-kInf, 0.1, 22000.0), 0.1);
+    EXPECT_EQ(sonarith::ClampReading(kInf, 0.1, 22000.0), 22000.0);
+    EXPECT_EQ(sonarith::ClampReading(440.5, 0.1, 22000.0), 440.5);
 }
 
 TEST(WrapPeriod, BringsAnyValueIntoOnePeriod)

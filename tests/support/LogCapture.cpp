@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "app/Log.h"
+#include "base/Log.h"
 
 namespace {
 
@@ -24,12 +24,12 @@ LogCapture::LogCapture()
         const std::lock_guard lock(linesMutex);
         capturedLines.clear();
     }
-    SetLogSink(&Append);
+    sonarith::SetLogSink(&Append);
 }
 
 LogCapture::~LogCapture()
 {
-    SetLogSink(nullptr);
+    sonarith::SetLogSink(nullptr);
 }
 
 std::vector<std::string> LogCapture::Lines() const

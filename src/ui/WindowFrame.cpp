@@ -1,6 +1,6 @@
-#include "app/WindowFrame.h"
+#include "ui/WindowFrame.h"
 
-#include "app/Preferences.h"
+#include "ui/Preferences.h"
 
 #include <QEvent>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "app/QtRunLoop.h"
+#include "ui/QtRunLoop.h"
 
 #include <QTimer>
 

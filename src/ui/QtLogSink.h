@@ -6,5 +6,5 @@
 // (for example "sonarith.info=false") can filter it.
 Q_DECLARE_LOGGING_CATEGORY(sonarithLog)
 
-// Routes Log() through the category.
+// Routes sonarith::Log() through the category.
 void InstallQtLogSink();

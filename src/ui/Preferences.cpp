@@ -1,7 +1,7 @@
-#include "app/Preferences.h"
+#include "ui/Preferences.h"
 
-#include "app/FieldValue.h"
-#include "app/Log.h"
+#include "ui/FieldValue.h"
+#include "base/Log.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -131,6 +131,6 @@ bool Preferences::synchronize()
     settings_.sync();
     if (settings_.status() == QSettings::NoError)
         return true;
-    Log("cannot write the preferences to %s", qUtf8Printable(settings_.fileName()));
+    sonarith::Log("cannot write the preferences to %s", qUtf8Printable(settings_.fileName()));
     return false;
 }

@@ -1,4 +1,4 @@
-#include "app/FieldValue.h"
+#include "ui/FieldValue.h"
 
 #include <cctype>
 #include <charconv>

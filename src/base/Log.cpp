@@ -1,9 +1,11 @@
-#include "Log.h"
+#include "base/Log.h"
 
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+
+namespace sonarith {
 
 namespace {
 
@@ -63,3 +65,5 @@ void SetLogSink(LogSink sink)
 {
     currentSink.store(sink, std::memory_order_release);
 }
+
+} // namespace sonarith

@@ -1,4 +1,4 @@
-#include "app/LevelSlider.h"
+#include "ui/LevelSlider.h"
 
 #include <QSlider>
 

@@ -1,6 +1,6 @@
-#include "app/QtLogSink.h"
+#include "ui/QtLogSink.h"
 
-#include "app/Log.h"
+#include "base/Log.h"
 
 Q_LOGGING_CATEGORY(sonarithLog, "sonarith")
 
@@ -15,5 +15,5 @@ void LogToCategory(std::string_view line)
 
 void InstallQtLogSink()
 {
-    SetLogSink(LogToCategory);
+    sonarith::SetLogSink(LogToCategory);
 }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <limits>
 
+namespace sonarith {
+
 // Truncates toward zero, defined for every input. A value whose truncation fits the integer
 // converts exactly as the language's own conversion does; beyond the range it saturates at
 // the nearest end, and NaN yields 0 (what a saturating conversion in hardware gives).
@@ -34,3 +36,5 @@ constexpr double ClampReading(double value, double low, double high)
         return high;
     return value;
 }
+
+} // namespace sonarith

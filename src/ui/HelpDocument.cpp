@@ -1,6 +1,6 @@
-#include "app/HelpDocument.h"
+#include "ui/HelpDocument.h"
 
-#include "app/Log.h"
+#include "base/Log.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -25,6 +25,6 @@ void ShowHelpDocument()
     const QString path = FindHelpDocument();
     if (path.isEmpty())
         return;
-    Log("help: %s", qUtf8Printable(path));
+    sonarith::Log("help: %s", qUtf8Printable(path));
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace sonarith {
+
 // The diagnostic log: one line per call, on standard error unless a sink is installed
 // (the desktop application routes it through its Qt logging category, tests capture it).
 // Never call it on the output callback's path.
@@ -17,3 +19,5 @@ std::string FormatText(const char* format, ...) __attribute__((format(printf, 1,
 // Receives each log line without its trailing newline. Pass nullptr for standard error.
 using LogSink = void (*)(std::string_view line);
 void SetLogSink(LogSink sink);
+
+} // namespace sonarith
