@@ -51,10 +51,9 @@ int main(int argc, char** argv)
     NoDialogs dialogs;
     Application shell({store.filePath(QStringLiteral("sonarith.conf"))}, dialogs,
                       std::make_unique<SystemAudioServices>(AudioMode::Loopback));
-    WindowControl& window = shell.windowControl();
-    window.menuSweep();
+    shell.showWindow("sweep");
     QApplication::processEvents();
-    const bool saved = Save(window, folder, QStringLiteral("generator-window.png")) &&
-                       Save(*window.sweepController, folder, QStringLiteral("sweep-window.png"));
+    const bool saved = Save(shell.windowControl(), folder, QStringLiteral("generator-window.png")) &&
+                       Save(shell.window("sweep")->window(), folder, QStringLiteral("sweep-window.png"));
     return saved ? 0 : 1;
 }

@@ -1,26 +1,82 @@
 #include "app/Application.h"
 
+#include <QCoreApplication>
+#include <QWidget>
+
 #include "app/ApplicationMenus.h"
 #include "app/FirstRunDefaults.h"
+#include "app/WindowTable.h"
 #include "audio/AudioServices.h"
+#include "base/Log.h"
 #include "generator/Generator.h"
 #include "generator/WindowControl.h"
 #include "recorder/RecordRing.h"
 #include "recorder/Recorder.h"
 
+namespace {
+
+std::size_t RowIndex(const WindowRow& row)
+{
+    return std::size_t(&row - WindowTable().data());
+}
+
+void BringToFront(QWidget& window)
+{
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+} // namespace
+
 Application::Application(const ApplicationOptions& options, UserDialogs& dialogs,
                          std::unique_ptr<AudioServices> audio)
     : preferences_(options.preferencesPath),
       audio_(std::move(audio)),
+      services_{preferences_, dialogs, *audio_, runLoop_},
       generator_(std::make_unique<Generator>()),
       recordRing_(std::make_unique<RecordRing>()),
-      recorder_(std::make_unique<Recorder>(*recordRing_))
+      recorder_(std::make_unique<Recorder>(*recordRing_)),
+      windows_(WindowTable().size())
 {
     generator_->recordRing.store(recordRing_.get());
-    windowControl_ = std::make_unique<WindowControl>(
-        GeneratorWindowServices{preferences_, dialogs, *generator_, *recorder_, *audio_, runLoop_, WriteFirstRunDefaults});
-    BuildApplicationMenus(*windowControl_);
+    auto main = std::make_unique<WindowControl>(GeneratorWindowServices{
+        services_, *generator_, *recorder_, WriteFirstRunDefaults});
+    windowControl_ = main.get();
+    windows_.front() = std::move(main);
+    BuildApplicationMenus(*this);
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, windowControl_,
+                     [this] { applicationWillTerminate(); });
     windowControl_->awakeFromNib();
 }
 
 Application::~Application() = default;
+
+bool Application::showWindow(std::string_view name)
+{
+    const WindowRow* row = FindWindowRow(name);
+    if (!row)
+        return false;
+    std::unique_ptr<ShellWindow>& slot = windows_[RowIndex(*row)];
+    if (slot) {
+        BringToFront(slot->window());
+        return true;
+    }
+    slot = row->create(ShellParts{services_, *generator_, *recorder_});
+    slot->window().show();
+    sonarith::Log("%s: %s(%p)", row->name, row->controllerClass, static_cast<void*>(slot.get()));
+    return true;
+}
+
+ShellWindow* Application::window(std::string_view name) const
+{
+    const WindowRow* row = FindWindowRow(name);
+    return row ? windows_[RowIndex(*row)].get() : nullptr;
+}
+
+void Application::applicationWillTerminate()
+{
+    for (const std::unique_ptr<ShellWindow>& window : windows_)
+        if (window)
+            window->applicationWillTerminate();
+}

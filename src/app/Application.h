@@ -3,11 +3,15 @@
 #include <QString>
 
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "ui/Preferences.h"
 #include "ui/QtRunLoop.h"
+#include "ui/WindowServices.h"
 
 class AudioServices;
+class ShellWindow;
 class UserDialogs;
 class WindowControl;
 struct Generator;
@@ -20,15 +24,22 @@ struct ApplicationOptions {
 };
 
 // The desktop application's parts, alive from start-up to the end of the process: the
-// preferences, the audio services, the generator and its recorder, and the generator window
-// with its menus.
-// Creating it is the start-up; the Qt application object must exist first. Quitting runs the
-// windows' termination handlers (QCoreApplication::aboutToQuit); destroying it afterwards
-// stops the output before the generator it renders goes away.
+// preferences, the audio services, the generator and its recorder, and the windows of the
+// table with the menus.
+// Creating it is the start-up: the main window wakes and shows. Quitting
+// (QCoreApplication::aboutToQuit) asks every window that was opened to save its keys, in the
+// table's order; destroying it afterwards stops the streams before what they feed goes away.
+// The Qt application object must exist first.
 class Application {
 public:
     Application(const ApplicationOptions& options, UserDialogs& dialogs, std::unique_ptr<AudioServices> audio);
     ~Application();
+
+    // The window of the table with this name: made and shown on its first opening, brought to
+    // the front on later ones. False for a name the table does not have.
+    bool showWindow(std::string_view name);
+    // The window with this name if it was opened in this run, or none.
+    ShellWindow* window(std::string_view name) const;
 
     Preferences& preferences() { return preferences_; }
     Generator& generator() { return *generator_; }
@@ -37,11 +48,17 @@ public:
     AudioServices& audio() { return *audio_; }
 
 private:
+    void applicationWillTerminate();
+
     Preferences preferences_;
     QtRunLoop runLoop_;
     std::unique_ptr<AudioServices> audio_;
+    const WindowServices services_;
     std::unique_ptr<Generator> generator_;
     std::unique_ptr<RecordRing> recordRing_;
     std::unique_ptr<Recorder> recorder_;
-    std::unique_ptr<WindowControl> windowControl_;
+    // One slot per row of the window table, empty until the window is opened; declared
+    // after what the windows work with, so the windows go first.
+    std::vector<std::unique_ptr<ShellWindow>> windows_;
+    WindowControl* windowControl_ = nullptr; // the main window, in the first slot
 };

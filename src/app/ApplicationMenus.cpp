@@ -1,7 +1,10 @@
 #include "app/ApplicationMenus.h"
 
-#include "ui/ControlTag.h"
+#include "app/Application.h"
+#include "app/WindowTable.h"
+
 #include "generator/WindowControl.h"
+#include "ui/ControlTag.h"
 
 #include <QCoreApplication>
 #include <QMenu>
@@ -37,8 +40,9 @@ void ShowAbout(WindowControl& window)
 
 } // namespace
 
-void BuildApplicationMenus(WindowControl& window)
+void BuildApplicationMenus(Application& shell)
 {
+    WindowControl& window = shell.windowControl();
     QMenuBar& bar = *window.menuBar();
     WindowControl* target = &window;
 
@@ -57,9 +61,9 @@ void BuildApplicationMenus(WindowControl& window)
     quit->setMenuRole(QAction::QuitRole);
 
     QMenu& windows = *bar.addMenu(QObject::tr("&Window"));
-    AddItem(windows, QObject::tr("&Generator"), QKeySequence(QObject::tr("Ctrl+1")), target,
-            &WindowControl::menuGenerators);
-    AddItem(windows, QObject::tr("S&weep"), QKeySequence(QObject::tr("Ctrl+2")), target, &WindowControl::menuSweep);
+    for (const WindowRow& row : WindowTable())
+        AddItem(windows, QObject::tr(row.menuTitle), QKeySequence(QObject::tr(row.shortcut)), target,
+                [&shell, name = row.name] { shell.showWindow(name); });
 
     QMenu& help = *bar.addMenu(QObject::tr("&Help"));
     AddItem(help, QObject::tr("Sonarith &Help"), QKeySequence::HelpContents, target, &WindowControl::showHelp);

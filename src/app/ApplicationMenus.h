@@ -1,8 +1,7 @@
 #pragma once
 
-class WindowControl;
+class Application;
 
-// The menu bar of the generator window: File (settings files, recording, Quit), Window (the
-// generator and the sweep) and Help. Items are validated by the window each time a menu
-// opens and whenever a recording starts or ends, so their shortcuts follow the same rule.
-void BuildApplicationMenus(WindowControl& window);
+// The menu bar of the main window: File and Help act on the generator window, the Window
+// menu opens the windows of the shell's table.
+void BuildApplicationMenus(Application& shell);

@@ -1,8 +1,9 @@
-// The desktop application: the generator window and its menus on the Qt event loop.
+// The desktop application: its windows and menus on the Qt event loop.
 
 #include "app/Application.h"
 #include "ui/QtLogSink.h"
 #include "app/SignalQuit.h"
+#include "app/WindowTable.h"
 #include "ui/UserDialogs.h"
 #include "audio/ChooseAudioServices.h"
 
@@ -53,9 +54,24 @@ int main(int argc, char** argv)
                        "server, or loopback. Also set by %1.")
             .arg(QLatin1String(kAudioEnvironmentVariable)),
         QStringLiteral("mode"));
+    const QCommandLineOption showOption(
+        QStringLiteral("show"),
+        QStringLiteral("Open these windows at start, as their Window menu items do: %1.")
+            .arg(QString::fromStdString(WindowNames())),
+        QStringLiteral("window[,window…]"));
     parser.addOption(preferencesOption);
     parser.addOption(audioOption);
+    parser.addOption(showOption);
     parser.process(application);
+
+    const QStringList shown = parser.values(showOption).join(QLatin1Char(',')).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString& name : shown) {
+        if (!FindWindowRow(name.toStdString())) {
+            std::fprintf(stderr, "sonarith: there is no window \"%s\"; the windows are: %s\n", qUtf8Printable(name),
+                         WindowNames().c_str());
+            return 2;
+        }
+    }
 
     std::vector<std::string> audioArguments;
     if (parser.isSet(audioOption))
@@ -75,5 +91,7 @@ int main(int argc, char** argv)
     QuitOnTerminationSignals();
     NativeDialogs dialogs;
     Application shell(options, dialogs, std::move(audio));
+    for (const QString& name : shown)
+        shell.showWindow(name.toStdString());
     return application.exec();
 }

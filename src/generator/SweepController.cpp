@@ -7,7 +7,6 @@
 #include "ui/WindowFrame.h"
 #include "generator/Generator.h"
 
-#include <QCoreApplication>
 
 namespace {
 
@@ -71,7 +70,6 @@ void SweepController::awakeFromNib()
         (ui.*entry.checkbox)->setChecked(on);
     }
 
-    connect(qApp, &QCoreApplication::aboutToQuit, this, &SweepController::applicationWillTerminate);
     connect(ui.rate, &QLineEdit::textChanged, this, &SweepController::rateTextChanged);
     connect(ui.startFreq, &QLineEdit::textChanged, this, &SweepController::startFreqTextChanged);
     connect(ui.endFreq, &QLineEdit::textChanged, this, &SweepController::endFreqTextChanged);

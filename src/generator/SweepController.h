@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "ui/ShellWindow.h"
 #include "ui_SweepWindow.h"
 
 class Preferences;
@@ -11,7 +12,7 @@ struct Generator;
 // one-shot button. Every control writes the generator's sweep settings at once, the three
 // fields on every keystroke, so the sweep follows edits while it plays. Created on the first
 // menu choice and never destroyed: closing the window hides it and the sweep plays on.
-class SweepController final : public QWidget {
+class SweepController final : public QWidget, public ShellWindow {
 public:
     SweepController(Preferences& preferences, Generator& generator);
 
@@ -34,7 +35,9 @@ public:
     void startFreqTextChanged();
     void endFreqTextChanged();
     void rateTextChanged();
-    void applicationWillTerminate();
+    // ShellWindow.
+    QWidget& window() override { return *this; }
+    void applicationWillTerminate() override;
 
 private:
     Preferences& preferences_;

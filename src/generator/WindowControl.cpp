@@ -1,6 +1,5 @@
 #include "generator/WindowControl.h"
 
-#include "ui/ComboDevicePopup.h"
 #include "ui/ControlTag.h"
 #include "ui/FieldValue.h"
 #include "ui/HelpDocument.h"
@@ -9,14 +8,13 @@
 #include "ui/Preferences.h"
 #include "ui/UserDialogs.h"
 #include "ui/WindowFrame.h"
-#include "audio/AudioStream.h"
+#include "ui/WindowStream.h"
 #include "audio/StreamProfile.h"
 #include "generator/ChannelPreferences.h"
 #include "generator/Generator.h"
 #include "generator/GeneratorRowLayout.h"
 #include "generator/RenderCycle.h"
 #include "generator/SettingsFile.h"
-#include "generator/SweepController.h"
 #include "generator/WindowView.h"
 #include "recorder/Recorder.h"
 
@@ -65,12 +63,10 @@ int WaveformItem(std::int64_t genType)
 } // namespace
 
 WindowControl::WindowControl(const GeneratorWindowServices& services)
-    : preferences_(services.preferences),
-      dialogs_(services.dialogs),
+    : preferences_(services.services.preferences),
+      dialogs_(services.services.dialogs),
       generator_(services.generator),
       recorder_(services.recorder),
-      audio_(services.audio),
-      runLoop_(services.runLoop),
       writeFirstRunDefaults_(services.writeFirstRunDefaults)
 {
     setWindowTitle(tr("Sonarith Generator"));
@@ -102,9 +98,8 @@ WindowControl::WindowControl(const GeneratorWindowServices& services)
     layout->addLayout(bottom);
     setCentralWidget(central);
 
-    outputDevices_ = std::make_unique<ComboDevicePopup>(*outputPopup);
-    outputStream_ = std::make_unique<AudioStream>(kGeneratorStream, audio_, runLoop_, catalogue_, *outputDevices_,
-                                                  RenderOutputBuffer, &generator_);
+    output_ = std::make_unique<WindowStream>(kGeneratorStream, services.services, *outputPopup,
+                                             QStringLiteral("MAIN_outputPopup"), RenderOutputBuffer, &generator_);
 
     connect(syncPhasesButton, &QPushButton::clicked, this, &WindowControl::syncPhases);
     connect(outputPopup, &QComboBox::activated, this, &WindowControl::doInputDevice);
@@ -116,13 +111,10 @@ void WindowControl::awakeFromNib()
 {
     LoadChannels();
     BuildControls();
-    GetSoundDevices();
-    SetSoundDevices();
-    SelectStoredOutputDevice();
+    output_->ListDevices();
     startSound();
     // The frame is applied once the rows give the window its size.
     SetWindowFrameAutosaveName(*this, preferences_, QStringLiteral("GENERATOR_WINDOW_FRAME"));
-    connect(qApp, &QCoreApplication::aboutToQuit, this, &WindowControl::applicationWillTerminate);
     show();
     raise();
     activateWindow();
@@ -238,31 +230,14 @@ void WindowControl::BuildRow(int channel)
               volRSliders[channel], volRTexts[channel]);
 }
 
-void WindowControl::GetSoundDevices()
-{
-    ::GetSoundDevices(audio_, kGeneratorStream, catalogue_);
-}
-
-void WindowControl::SetSoundDevices()
-{
-    ::SetSoundDevices(catalogue_, kGeneratorStream, *outputDevices_);
-}
-
-void WindowControl::SelectStoredOutputDevice()
-{
-    // An index from a run that saw more devices selects the first output device.
-    const long long stored = preferences_.integerForKey(QStringLiteral("MAIN_outputPopup"));
-    outputPopup->setCurrentIndex(stored >= 0 && stored < outputPopup->count() ? int(stored) : 0);
-}
-
 void WindowControl::startSound()
 {
-    outputStream_->startSound();
+    output_->startSound();
 }
 
 void WindowControl::stopSound()
 {
-    outputStream_->stopSound();
+    output_->stopSound();
 }
 
 void WindowControl::doInputDevice()
@@ -292,26 +267,6 @@ void WindowControl::syncPhases()
 {
     sonarith::Log("syncPhases");
     RequestPhaseReset(generator_);
-}
-
-void WindowControl::menuGenerators()
-{
-    show();
-    raise();
-    activateWindow();
-}
-
-void WindowControl::menuSweep()
-{
-    if (!sweepController) {
-        sweepController = std::make_unique<SweepController>(preferences_, generator_);
-        sweepController->show();
-        sonarith::Log("sweep: SweepController(%p)", static_cast<void*>(sweepController.get()));
-        return;
-    }
-    sweepController->show();
-    sweepController->raise();
-    sweepController->activateWindow();
 }
 
 void WindowControl::showHelp()
@@ -451,7 +406,7 @@ void WindowControl::applicationWillTerminate()
         preferences_.setInteger(ChannelKey("GenType", channel), settings.genType);
         preferences_.setInteger(ChannelKey("Enabled", channel), settings.enabled);
     }
-    preferences_.setInteger(QStringLiteral("MAIN_outputPopup"), outputPopup->currentIndex());
+    output_->SaveSelectedDevice();
     preferences_.synchronize();
     sonarith::Log("applicationWillTerminate");
 }

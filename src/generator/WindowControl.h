@@ -5,8 +5,9 @@
 #include <array>
 #include <memory>
 
-#include "audio/AudioDeviceCatalogue.h"
 #include "generator/GeneratorConstants.h"
+#include "ui/ShellWindow.h"
+#include "ui/WindowServices.h"
 
 class QAction;
 class QCheckBox;
@@ -16,13 +17,7 @@ class QLineEdit;
 class QPushButton;
 class QSlider;
 class QTimer;
-class AudioServices;
-class AudioStream;
-class ComboDevicePopup;
-class Preferences;
-class RunLoop;
-class SweepController;
-class UserDialogs;
+class WindowStream;
 class WindowView;
 struct ChannelSettings;
 struct Generator;
@@ -30,12 +25,9 @@ struct Recorder;
 
 // What the generator window works with; all of it outlives the window.
 struct GeneratorWindowServices {
-    Preferences& preferences;
-    UserDialogs& dialogs;
+    WindowServices services;
     Generator& generator;
     Recorder& recorder;
-    AudioServices& audio;
-    RunLoop& runLoop; // the main thread's
     // Writes every window's first-run values into the preferences and saves them; false when
     // they cannot be saved. The shell keeps the table.
     bool (*writeFirstRunDefaults)(Preferences& preferences);
@@ -45,10 +37,10 @@ struct GeneratorWindowServices {
 inline constexpr int kStartRecordingTag = 30000;
 inline constexpr int kStopRecordingTag = 30001;
 
-// The generator window, the application's main window, and the target of its menus. It
-// builds the thirteen channel rows in code; the rows feed the render cycle through the
-// generator's ChannelRows, which the controls' change signals keep current.
-class WindowControl final : public QMainWindow {
+// The generator window, the application's main window, and the target of the File and Help
+// menus. It builds the thirteen channel rows in code; the rows feed the render cycle through
+// the generator's ChannelRows, which the controls' change signals keep current.
+class WindowControl final : public QMainWindow, public ShellWindow {
     Q_OBJECT
 
 public:
@@ -60,8 +52,6 @@ public:
     void awakeFromNib();
 
     // Menu actions.
-    void menuGenerators();
-    void menuSweep();
     void menuOpenSettings();
     void menuSaveSettings();
     void doRecordingFileMenu();
@@ -77,7 +67,9 @@ public:
     void volSliderEvent(QSlider& sender);
     // The output popup's action: the stream starts again on the chosen device.
     void doInputDevice();
-    void applicationWillTerminate();
+    // ShellWindow.
+    QWidget& window() override { return *this; }
+    void applicationWillTerminate() override;
 
     // Outlets.
     WindowView* view = nullptr;
@@ -87,7 +79,6 @@ public:
     QLabel* labelRight = nullptr;
     QLabel* labelPhase = nullptr;
     QLabel* labelType = nullptr;
-    std::unique_ptr<SweepController> sweepController; // created on first use
     QComboBox* outputPopup = nullptr;
     QPushButton* syncPhasesButton = nullptr;
     QTimer* ourTimer = nullptr;
@@ -113,9 +104,6 @@ private:
     void LoadChannels();
     void BuildControls();
     void BuildRow(int channel);
-    void GetSoundDevices();
-    void SetSoundDevices();
-    void SelectStoredOutputDevice();
     void startSound();
     void stopSound();
     void ShowOpenedChannel(int channel, const ChannelSettings& settings);
@@ -125,10 +113,6 @@ private:
     UserDialogs& dialogs_;
     Generator& generator_;
     Recorder& recorder_;
-    AudioServices& audio_;
-    RunLoop& runLoop_;
     bool (*const writeFirstRunDefaults_)(Preferences&);
-    AudioDeviceCatalogue catalogue_;
-    std::unique_ptr<ComboDevicePopup> outputDevices_;
-    std::unique_ptr<AudioStream> outputStream_; // declared last: stops first
+    std::unique_ptr<WindowStream> output_; // declared last: stops first
 };

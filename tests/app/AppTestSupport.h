@@ -55,6 +55,14 @@ public:
     // Quits as the Quit menu item does: the termination handlers run.
     void Quit();
 
+    // Opens the window of the shell's table with this name, as its menu item does.
+    template <typename Window>
+    Window& Open(const char* name)
+    {
+        app_->showWindow(name);
+        return dynamic_cast<Window&>(*app_->window(name));
+    }
+
     QAction* MenuItem(const QString& title) const;
     QAction* MenuItemWithTag(int tag) const;
 

@@ -1,5 +1,6 @@
 #include "AppTestSupport.h"
 
+#include "app/WindowTable.h"
 #include "generator/Generator.h"
 #include "generator/SweepController.h"
 #include "generator/WindowControl.h"
@@ -167,10 +168,10 @@ TEST(ShellTest, ASecondaryWindowClosedIsShownAgainWithItsState)
 {
     AppFixture fixture;
     fixture.Start();
-    WindowControl& window = fixture.app().windowControl();
+    const auto sweepWindow = [&] { return dynamic_cast<SweepController*>(fixture.app().window("sweep")); };
     LogCapture log;
     fixture.MenuItem(QStringLiteral("S&weep"))->trigger();
-    SweepController* sweep = window.sweepController.get();
+    SweepController* sweep = sweepWindow();
     ASSERT_TRUE(sweep);
     EXPECT_TRUE(sweep->isVisible());
     EXPECT_EQ(log.CountStartingWith("sweep: "), 1);
@@ -178,10 +179,10 @@ TEST(ShellTest, ASecondaryWindowClosedIsShownAgainWithItsState)
     sweep->ui.startFreq->setText(QStringLiteral("440"));
     sweep->close();
     EXPECT_FALSE(sweep->isVisible());
-    EXPECT_EQ(window.sweepController.get(), sweep);
+    EXPECT_EQ(sweepWindow(), sweep);
 
     fixture.MenuItem(QStringLiteral("S&weep"))->trigger();
-    EXPECT_EQ(window.sweepController.get(), sweep); // not created again
+    EXPECT_EQ(sweepWindow(), sweep); // not created again
     EXPECT_TRUE(sweep->isVisible());
     EXPECT_EQ(sweep->ui.startFreq->text(), QStringLiteral("440"));
     EXPECT_EQ(fixture.app().generator().sweepSettings.sweepStart.load(), 440.0);
@@ -213,6 +214,62 @@ TEST(ShellTest, TerminationSignalQuitsTheWayQuitDoes)
     EXPECT_TRUE(program.readAll().contains("applicationWillTerminate"));
     EXPECT_EQ(QSettings(store, QSettings::IniFormat).value(QStringLiteral("Freq12")).toString(),
               QStringLiteral("2200"));
+}
+
+// --show opens windows at start as their menu items do; a name the table does not have is a
+// usage error that lists the names there are.
+TEST(ShellTest, ShowOpensTheNamedWindowsAtStart)
+{
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("--show"), QStringLiteral("sweep")}, 0, "sweep: SweepController("},
+        {{QStringLiteral("--show=generator,sweep")}, 0, "sweep: SweepController("},
+        {{QStringLiteral("--show"), QStringLiteral("sweep,nope")}, 2,
+         "there is no window \"nope\"; the windows are: generator, sweep"},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir folder;
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("SONARITH_AUDIO"), QStringLiteral("loopback"));
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.start(QStringLiteral(SONARITH_APP),
+                      QStringList{QStringLiteral("--preferences"), folder.filePath(QStringLiteral("p.conf"))} +
+                          c.arguments);
+        ASSERT_TRUE(program.waitForStarted());
+        QByteArray output;
+        for (int wait = 0; wait < 100 && !output.contains(c.expected) && program.state() == QProcess::Running;
+             ++wait) {
+            program.waitForReadyRead(100);
+            output += program.readAll();
+        }
+        if (c.exitCode == 0) // it runs until told to quit
+            ::kill(pid_t(program.processId()), SIGTERM);
+        ASSERT_TRUE(program.waitForFinished(10000));
+        output += program.readAll();
+        EXPECT_EQ(program.exitCode(), c.exitCode) << c.arguments.join(' ').toStdString();
+        EXPECT_TRUE(output.contains(c.expected)) << output.constData();
+    }
+}
+
+TEST(ShellTest, TheWindowMenuHasOneItemPerWindowOfTheTable)
+{
+    AppFixture fixture;
+    fixture.Start();
+    for (const WindowRow& row : WindowTable()) {
+        QAction* item = fixture.MenuItem(QString::fromUtf8(row.menuTitle));
+        ASSERT_TRUE(item) << row.name;
+        EXPECT_EQ(item->shortcut(), QKeySequence(QString::fromUtf8(row.shortcut))) << row.name;
+        item->trigger();
+        ASSERT_TRUE(fixture.app().window(row.name)) << row.name;
+        EXPECT_TRUE(fixture.app().window(row.name)->window().isVisible()) << row.name;
+    }
 }
 
 } // namespace

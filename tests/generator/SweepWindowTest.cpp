@@ -12,8 +12,7 @@ namespace {
 
 SweepController& OpenSweep(AppFixture& fixture)
 {
-    fixture.app().windowControl().menuSweep();
-    return *fixture.app().windowControl().sweepController;
+    return fixture.Open<SweepController>("sweep");
 }
 
 TEST(SweepWindowTest, FirstOpeningInAFreshInstallation)

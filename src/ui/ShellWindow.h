@@ -1,0 +1,16 @@
+#pragma once
+
+class QWidget;
+
+// What the shell asks of every window it holds. The shell creates a window on its first
+// menu choice, shows it again on later ones, and at termination asks each window that was
+// created in this run, in the order of its table, to save its keys. A window never connects
+// to the termination itself.
+class ShellWindow {
+public:
+    virtual ~ShellWindow() = default;
+
+    virtual QWidget& window() = 0;
+    // Writes the window's keys to the preferences and saves them.
+    virtual void applicationWillTerminate() = 0;
+};
