@@ -1,0 +1,63 @@
+#include "ui/PainterDrawingSink.h"
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+
+#include <vector>
+
+namespace {
+
+QColor ToQColor(sonarith::DrawColor color)
+{
+    return QColor::fromRgbF(color.red, color.green, color.blue, color.alpha);
+}
+
+} // namespace
+
+PainterDrawingSink::PainterDrawingSink(QPainter& painter, double height) : painter_(painter), height_(height)
+{
+    painter_.setRenderHint(QPainter::Antialiasing);
+    painter_.setRenderHint(QPainter::TextAntialiasing);
+}
+
+void PainterDrawingSink::fillRect(double x, double y, double width, double height, sonarith::DrawColor color)
+{
+    // y up: the rectangle's bottom edge is at y.
+    painter_.fillRect(QRectF(x, deviceY(y + height), width, height).normalized(), ToQColor(color));
+}
+
+void PainterDrawingSink::strokeLine(sonarith::DrawPoint from, sonarith::DrawPoint to, double lineWidth,
+                                    sonarith::DrawColor color)
+{
+    painter_.setPen(QPen(ToQColor(color), lineWidth));
+    painter_.drawLine(QPointF(from.x, deviceY(from.y)), QPointF(to.x, deviceY(to.y)));
+}
+
+void PainterDrawingSink::strokePolyline(std::span<const sonarith::DrawPoint> points, double lineWidth,
+                                        sonarith::DrawColor color)
+{
+    std::vector<QPointF> device;
+    device.reserve(points.size());
+    for (const sonarith::DrawPoint& point : points)
+        device.emplace_back(point.x, deviceY(point.y));
+    painter_.setPen(QPen(ToQColor(color), lineWidth));
+    painter_.drawPolyline(device.data(), int(device.size()));
+}
+
+void PainterDrawingSink::drawText(sonarith::DrawPoint origin, std::string_view text, const sonarith::TextStyle& style,
+                                  sonarith::DrawColor color)
+{
+    QFont font = painter_.font();
+    font.setPointSizeF(style.pointSize);
+    font.setBold(style.bold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, style.kerning);
+    painter_.setFont(font);
+    painter_.setPen(ToQColor(color));
+    // The origin is the bottom left of the line: its baseline lies one descent above it.
+    const double baseline = deviceY(origin.y) - QFontMetricsF(font).descent();
+    painter_.drawText(QPointF(origin.x, baseline), QString::fromUtf8(text.data(), qsizetype(text.size())));
+}

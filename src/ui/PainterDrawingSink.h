@@ -1,0 +1,26 @@
+#pragma once
+
+#include "base/DrawingSink.h"
+
+class QPainter;
+
+// A drawing sink on a QPainter whose device is height units high: the plots' y-up
+// coordinates are turned into the device's y-down ones. Antialiased, as the desktop draws.
+class PainterDrawingSink final : public sonarith::DrawingSink {
+public:
+    PainterDrawingSink(QPainter& painter, double height);
+
+    void fillRect(double x, double y, double width, double height, sonarith::DrawColor color) override;
+    void strokeLine(sonarith::DrawPoint from, sonarith::DrawPoint to, double lineWidth,
+                    sonarith::DrawColor color) override;
+    void strokePolyline(std::span<const sonarith::DrawPoint> points, double lineWidth,
+                        sonarith::DrawColor color) override;
+    void drawText(sonarith::DrawPoint origin, std::string_view text, const sonarith::TextStyle& style,
+                  sonarith::DrawColor color) override;
+
+private:
+    double deviceY(double y) const { return height_ - y; }
+
+    QPainter& painter_;
+    const double height_;
+};
