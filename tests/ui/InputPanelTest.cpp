@@ -1,0 +1,122 @@
+#include "ui/InputPanel.h"
+
+#include <QComboBox>
+#include <QProgressBar>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "audio/AudioStream.h"
+#include "audio/FakeAudioServices.h"
+#include "audio/ManualRunLoop.h"
+#include "audio/StreamProfile.h"
+#include "ui/Preferences.h"
+#include "ui/UserDialogs.h"
+
+namespace {
+
+void IgnoreInput(void*, const StreamRecord&, AudioQueue& queue, AudioQueueBuffer& buffer)
+{
+    queue.Enqueue(buffer);
+}
+
+// The spectrum window's panel on the test double: an output-only device first, then two
+// inputs, the second without a settable volume.
+class InputPanelFixture : public testing::Test {
+protected:
+    InputPanelFixture()
+    {
+        audio.devices = {
+            FakeDevice{.id = 40, .name = "Out", .uid = "out", .outputBuffers = {2}},
+            FakeDevice{.id = 41, .name = "Card", .uid = "card", .inputBuffers = {2}, .hasInputVolume = true},
+            FakeDevice{.id = 42, .name = "Monitor", .uid = "monitor", .inputBuffers = {2}},
+        };
+    }
+
+    QString StorePath() const { return folder.filePath(QStringLiteral("p.conf")); }
+
+    void Store(const char* key, double value)
+    {
+        QSettings(StorePath(), QSettings::IniFormat).setValue(QLatin1String(key), value);
+    }
+
+    // The panel as a window wakes it: bound, slider loaded, devices listed, stream started.
+    InputPanel& Wake()
+    {
+        preferences = std::make_unique<Preferences>(StorePath());
+        panel = std::make_unique<InputPanel>();
+        panel->attach(kSpectrumStream, WindowServices{*preferences, dialogs, audio, runLoop},
+                      QStringLiteral("inputPopup"), IgnoreInput, nullptr);
+        panel->LoadGainSliderValue();
+        panel->stream().ListDevices();
+        panel->stream().startSound();
+        return *panel;
+    }
+
+    QTemporaryDir folder;
+    FakeAudioServices audio;
+    ManualRunLoop runLoop;
+    NativeDialogs dialogs;
+    std::unique_ptr<Preferences> preferences;
+    std::unique_ptr<InputPanel> panel;
+};
+
+TEST_F(InputPanelFixture, WakesOnTheStoredInputWithTheStoredGain)
+{
+    struct Case {
+        double storedPopup;
+        const char* device;
+        double storedGain;
+        int slider;
+        bool sliderEnabled;
+    } cases[] = {
+        {0, "card", 700.9, 700, true},
+        {1, "monitor", 250, 250, false},
+        {7, "card", 0, 0, true}, // a device gone since the last run: the first input
+    };
+    for (const Case& c : cases) {
+        Store("inputPopup", c.storedPopup);
+        Store("SPECTRUM_soundInputVolume", c.storedGain);
+        InputPanel& shown = Wake();
+        EXPECT_EQ(shown.inputPopup->count(), 2);
+        ASSERT_TRUE(audio.LastQueue());
+        EXPECT_EQ(audio.LastQueue()->device, c.device);
+        EXPECT_EQ(shown.soundInputVolume2->value(), c.slider);
+        EXPECT_EQ(shown.soundInputVolume2->isEnabled(), c.sliderEnabled);
+        const AudioDeviceID id = std::string(c.device) == "card" ? 41 : 42;
+        EXPECT_EQ(audio.volumes[std::pair(id, 1u)], float(c.slider * 0.001));
+    }
+}
+
+TEST_F(InputPanelFixture, ControlsActOnTheSelectedDeviceAndAreSaved)
+{
+    InputPanel& shown = Wake();
+    QSignalSpy ticks(&shown, &InputPanel::meterTick);
+
+    shown.soundInputVolume2->setValue(500);
+    EXPECT_EQ(audio.volumes[std::pair(41u, 2u)], 0.5f);
+
+    audio.LastQueue()->levels = std::vector<AudioLevelMeter>{{0.1f, 0.25f}};
+    runLoop.RunFor(std::chrono::milliseconds(120));
+    EXPECT_GE(ticks.count(), 1);
+    EXPECT_EQ(shown.volumeLevel->value(), 250);
+
+    const int created = audio.queuesCreated;
+    shown.inputPopup->setCurrentIndex(1);
+    shown.doInputDevice();
+    EXPECT_EQ(audio.queuesCreated, created + 1);
+    EXPECT_EQ(audio.LastQueue()->device, "monitor");
+    EXPECT_EQ(runLoop.TimerCount(), 1u); // one meter timer however often the stream restarts
+
+    shown.stream().SaveSelectedDevice();
+    shown.SaveGainSliderValue();
+    ASSERT_TRUE(preferences->synchronize());
+    const QSettings stored(StorePath(), QSettings::IniFormat);
+    EXPECT_EQ(stored.value(QStringLiteral("inputPopup")).toString(), QStringLiteral("1"));
+    EXPECT_EQ(stored.value(QStringLiteral("SPECTRUM_soundInputVolume")).toString(), QStringLiteral("500"));
+}
+
+} // namespace
