@@ -9,7 +9,8 @@
 
 // What one drawing of the scope's plot shows, worked out without a painter: for each channel
 // the trigger search picks the samples, then the view's size places them. The scope window
-// paints these points as they stand; sonarith-cli scope writes these samples.
+// paints these points (see ScopeTracePoints for its y direction); sonarith-cli scope writes
+// these samples.
 
 inline constexpr std::int32_t kScopeShortestTrace = 10;
 inline constexpr std::int32_t kScopeLongestTrace = 10000;
