@@ -12,3 +12,4 @@ int RunPlayCommand(const CommandArguments& arguments);
 int RunDevicesCommand(const CommandArguments& arguments);
 int RunSpectrumCommand(const CommandArguments& arguments);
 int RunWaterfallCommand(const CommandArguments& arguments);
+int RunScopeCommand(const CommandArguments& arguments);

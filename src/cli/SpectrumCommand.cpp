@@ -4,6 +4,7 @@
 #include "cli/CommandMessages.h"
 #include "cli/Commands.h"
 #include "cli/OptionValues.h"
+#include "cli/OutputFile.h"
 #include "cli/WindowOption.h"
 #include "spectrum/SpectrumEngine.h"
 #include "spectrum/SpectrumSizes.h"
@@ -87,10 +88,6 @@ bool ParseOptions(const CommandArguments& arguments, SpectrumOptions& options)
     });
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 // Counts the transforms the engine finishes.
 class TransformCounter : public SpectrumPlotView {
 public:
@@ -117,7 +114,7 @@ std::int32_t StrongestLowerBin(const std::vector<double>& power, std::int32_t n)
 int WriteSpectrum(const std::string& outPath, const std::vector<double>& power, std::int32_t n)
 {
     std::FILE* out = stdout;
-    std::unique_ptr<std::FILE, FileCloser> file;
+    OutputFile file;
     if (!outPath.empty()) {
         file.reset(std::fopen(outPath.c_str(), "w"));
         if (!file)

@@ -18,6 +18,7 @@ constexpr Command kCommands[] = {
     {"devices", RunDevicesCommand, "list the audio devices"},
     {"spectrum", RunSpectrumCommand, "analyse a WAV file or an input into a power spectrum"},
     {"waterfall", RunWaterfallCommand, "paint a WAV file or an input as a waterfall image"},
+    {"scope", RunScopeCommand, "draw the triggered traces of a WAV file or an input as CSV"},
 };
 
 void PrintUsage(std::FILE* stream)

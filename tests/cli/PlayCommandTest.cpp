@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "../audio/AudioTestSupport.h"
+#include "SineSettingsFile.h"
 #include "audio/AudioDeviceCatalogue.h"
 #include "audio/AudioStream.h"
 #include "audio/ManualRunLoop.h"
@@ -17,20 +18,6 @@
 #include "support/TemporaryFolder.h"
 
 namespace {
-
-// A generator settings file with channel 0 alone on: a sine of the given frequency at full
-// level on both sides.
-void WriteOneSineSettings(const std::filesystem::path& path, double frequency)
-{
-    std::vector<char> image(4000, 0);
-    const double one = 1.0;
-    const std::int32_t on = 1;
-    std::memcpy(&image[0], &frequency, 8);   // frequencies
-    std::memcpy(&image[1600], &one, 8);      // left levels
-    std::memcpy(&image[2400], &one, 8);      // right levels
-    std::memcpy(&image[3600], &on, 4);       // on/off; waveform 0 is Sine
-    std::ofstream(path, std::ios::binary).write(image.data(), std::streamsize(image.size()));
-}
 
 TEST(PlayCommand, UnknownDeviceNamesItselfAndTheDevicesThereAre)
 {
