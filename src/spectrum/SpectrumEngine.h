@@ -1,25 +1,14 @@
 #pragma once
 
 #include "audio/AudioTypes.h"
+#include "audio/CaptureRing.h"
 #include "spectrum/SpectrumSettings.h"
 
 #include <cstdint>
 #include <vector>
 
-inline constexpr std::int32_t kSpectrumRingSamples = 500'000;
 // Twice the largest transform length: the plot may read any bin of the largest size.
 inline constexpr std::size_t kSpectrumPowerValues = 262'144;
-
-// The mixed input samples between the input callback and the engine.
-struct SpectrumCaptureRing {
-    std::vector<std::int16_t> samples = std::vector<std::int16_t>(kSpectrumRingSamples);
-    std::int32_t writePos = 0;  // next sample the callback writes
-    std::int32_t readPos = 0;   // next sample the engine reads
-};
-
-// The ring's index that follows `index`: 499,999 wraps to 0.
-std::int32_t NextRingIndex(std::int32_t index);
-std::int32_t SamplesWaiting(const SpectrumCaptureRing& ring);
 
 // Where the engine asks for a redraw after each transform; the spectrum window's plot
 // implements it, tests count the calls.
@@ -44,7 +33,7 @@ struct SpectrumEngineState {
 // callback is registered with.
 struct SpectrumEngine {
     SpectrumSettings settings;
-    SpectrumCaptureRing ring;
+    CaptureRing ring;  // the mixed input samples between the callback and the engine
     SpectrumEngineState state;
 };
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "audio/AudioTypes.h"
-#include "waterfall/WaterfallCaptureRing.h"
+#include "audio/CaptureRing.h"
 #include "waterfall/WaterfallFFT.h"
 #include "waterfall/WaterfallImage.h"
 #include "waterfall/WaterfallSettings.h"
@@ -33,7 +33,7 @@ struct WaterfallEngineState {
 // before the stream starts and left alone while it runs.
 struct Waterfall {
     WaterfallSettings settings;
-    WaterfallCaptureRing ring;
+    CaptureRing ring;  // the mixed input samples waiting for the engine
     WaterfallEngineState engine;
     WaterfallImage* image = nullptr;      // receives every line; none: lines are dropped
     std::function<void()> requestRedraw;  // called on the input thread after each buffer
