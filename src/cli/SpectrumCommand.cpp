@@ -92,7 +92,7 @@ struct FileCloser {
 };
 
 // Counts the transforms the engine finishes.
-class TransformCounter : public SpectrumPlotView {
+class TransformCounter : public sonarith::ViewRedraw {
 public:
     void setNeedsDisplay() override { ++transforms; }
     long long transforms = 0;

@@ -48,8 +48,8 @@ void ScopeInputCallback(void* context, const StreamRecord& record, AudioQueue& q
         Publish(capture, 0, scope.controls->getInvert(0) != 0);
         Publish(capture, 1, scope.controls->getInvert(1) != 0);
         capture.fillCount = 0;
-        if (scope.requestRedraw)
-            scope.requestRedraw();
+        if (scope.plotView)
+            scope.plotView->setNeedsDisplay();
     }
 
     queue.Enqueue(buffer);

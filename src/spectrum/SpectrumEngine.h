@@ -2,6 +2,7 @@
 
 #include "audio/AudioTypes.h"
 #include "audio/CaptureRing.h"
+#include "base/ViewRedraw.h"
 #include "spectrum/SpectrumSettings.h"
 
 #include <cstdint>
@@ -9,14 +10,6 @@
 
 // Twice the largest transform length: the plot may read any bin of the largest size.
 inline constexpr std::size_t kSpectrumPowerValues = 262'144;
-
-// Where the engine asks for a redraw after each transform; the spectrum window's plot
-// implements it, tests count the calls.
-class SpectrumPlotView {
-public:
-    virtual ~SpectrumPlotView() = default;
-    virtual void setNeedsDisplay() = 0;
-};
 
 struct SpectrumEngineState {
     std::vector<double> coeffs;  // window coefficients for builtSize; room for builtSize + 1 pairs
@@ -26,7 +19,7 @@ struct SpectrumEngineState {
     std::int32_t builtSize = 0;
     WindowType builtWindow = kWindowRectangular;
     std::int32_t blockCount = 0;  // blocks summed into work since the last transform
-    SpectrumPlotView* plotView = nullptr;
+    sonarith::ViewRedraw* plotView = nullptr;  // asked to redraw after each transform; none: not asked
 };
 
 // One analyser: the application owns one, tests make their own. It is the context the input

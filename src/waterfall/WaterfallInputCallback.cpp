@@ -36,6 +36,6 @@ void WaterfallInputCallback(void* context, const StreamRecord& record, AudioQueu
         ProcessWaterfallBlock(waterfall);
 
     queue.Enqueue(buffer);
-    if (waterfall.requestRedraw)
-        waterfall.requestRedraw();
+    if (waterfall.view)
+        waterfall.view->setNeedsDisplay();
 }

@@ -1,5 +1,6 @@
 #include "spectrum/SpectrumEngine.h"
 
+#include "support/CountingView.h"
 #include "support/LogCapture.h"
 #include "support/StreamBuffers.h"
 
@@ -14,12 +15,6 @@ namespace {
 
 constexpr std::uint32_t kFrames = 11025;
 constexpr std::uint32_t kBytesPerFrame = 4;
-
-class CountingView : public SpectrumPlotView {
-public:
-    void setNeedsDisplay() override { ++redraws; }
-    int redraws = 0;
-};
 
 class SpectrumEngineTest : public ::testing::Test {
 protected:
