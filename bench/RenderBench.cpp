@@ -15,6 +15,7 @@
 #include "audio/ReuseQueue.h"
 #include "generator/Generator.h"
 #include "generator/RenderCycle.h"
+#include "generator/SweepFirstRun.h"
 
 namespace {
 
@@ -23,9 +24,9 @@ constexpr std::uint32_t kFrames = 5000;
 void SetUpSweep(Generator& generator)
 {
     SweepSettings& sweep = generator.sweepSettings;
-    sweep.sweepStart = 20.0;
-    sweep.sweepEnd = 20000.0;
-    sweep.sweepRate = 90000.0;
+    sweep.sweepStart = kFirstRunSweepStartHz;
+    sweep.sweepEnd = kFirstRunSweepEndHz;
+    sweep.sweepRate = kFirstRunSweepRate;
     sweep.sweepAmplitudeLeft = 1.0;
     sweep.sweepAmplitudeRight = 1.0;
     sweep.sweepEnabled = 1;

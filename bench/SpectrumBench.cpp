@@ -4,6 +4,7 @@
 #include "audio/ReuseQueue.h"
 #include "spectrum/ComplexFFT.h"
 #include "spectrum/SpectrumEngine.h"
+#include "spectrum/SpectrumFirstRun.h"
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
@@ -29,14 +30,15 @@ std::vector<std::int16_t> NoisyTone(std::size_t samples)
     return data;
 }
 
-// One iteration hands the engine one input buffer (0.25 s of audio), as the input stream does.
+// One iteration hands the engine one input buffer (0.25 s of audio), as the input stream does,
+// with the first-run window and average at the size given.
 void SpectrumEngineRealTime(benchmark::State& state)
 {
     sonarith::SetLogSink([](std::string_view) {});
     auto engine = std::make_unique<SpectrumEngine>();
     engine->settings.fftSize = double(state.range(0));
-    engine->settings.windowType = kWindowHann;
-    engine->settings.numAvg = 1;
+    engine->settings.windowType = kFirstRunSpectrumWindow;
+    engine->settings.numAvg = kFirstRunSpectrumNumAvg;
     StreamRecord record;
     record.mBytesPerFrame = 4;
     record.frameCount = kBufferFrames;
@@ -55,7 +57,10 @@ void SpectrumEngineRealTime(benchmark::State& state)
         benchmark::Counter(double(kBufferFrames) / kSampleRate, benchmark::Counter::kIsIterationInvariantRate);
     sonarith::SetLogSink(nullptr);
 }
-BENCHMARK(SpectrumEngineRealTime)->Arg(16384)->Arg(131072)->Unit(benchmark::kMillisecond);
+BENCHMARK(SpectrumEngineRealTime)
+    ->Arg(kFirstRunSpectrumFftSize)
+    ->Arg(kSpectrumLargestFftSize)
+    ->Unit(benchmark::kMillisecond);
 
 std::vector<double> RandomComplex(std::int64_t n)
 {

@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "audio/ReuseQueue.h"
 #include "waterfall/WaterfallEngine.h"
+#include "waterfall/WaterfallFirstRun.h"
 #include "waterfall/WaterfallImage.h"
 
 #include <benchmark/benchmark.h>
@@ -43,11 +44,11 @@ void WaterfallEngineRealTime(benchmark::State& state)
     WaterfallSettings& settings = waterfall->settings;
     settings.fftSizeLog2 = std::int32_t(state.range(0));
     settings.speedup = std::int32_t(state.range(1));
-    settings.windowType = kWindowRectangular;
-    settings.startHz = 0;
-    settings.endHz = 20000;
-    settings.minDB = 25;
-    settings.maxDB = 75;
+    settings.windowType = kFirstRunWaterfallWindow;
+    settings.startHz = kFirstRunWaterfallStartHz;
+    settings.endHz = kFirstRunWaterfallEndHz;
+    settings.minDB = kWaterfallMinDBForUnset;
+    settings.maxDB = kWaterfallMaxDBForUnset;
     settings.colorPlot = 0;
     WaterfallImage image(settings);
     image.setBounds(WaterfallImage::kWidth, WaterfallImage::kHeight);
@@ -75,9 +76,9 @@ void WaterfallEngineRealTime(benchmark::State& state)
 }
 // First-run settings (N 8192, speedup 10), then the largest size at the same speedup and alone.
 BENCHMARK(WaterfallEngineRealTime)
-    ->Args({13, 10})
-    ->Args({17, 10})
-    ->Args({17, 1})
+    ->Args({kFirstRunWaterfallFftSizeLog2, kFirstRunWaterfallSpeedup})
+    ->Args({kMaxWaterfallFftLog2, kFirstRunWaterfallSpeedup})
+    ->Args({kMaxWaterfallFftLog2, 1})
     ->Unit(benchmark::kMillisecond);
 
 // The view's side: copying the whole image out of the store for one redraw.

@@ -7,6 +7,7 @@
 
 #include "cli/Commands.h"
 #include "cli/OptionValues.h"
+#include "generator/SweepFirstRun.h"
 
 struct Generator;
 
@@ -14,9 +15,9 @@ struct Generator;
 // file and the sweep. Defaults are what a fresh installation starts with: the first-run
 // channels, and the sweep window's first-run values with every switch off.
 struct SweepOptions {
-    double start = 20.0;
-    double end = 20000.0;
-    double rate = 90000.0;
+    double start = kFirstRunSweepStartHz;
+    double end = kFirstRunSweepEndHz;
+    double rate = kFirstRunSweepRate;
     double amplitudeLeft = 0.0;
     double amplitudeRight = 0.0;
     bool enabled = false;
