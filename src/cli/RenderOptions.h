@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "audio/StreamProfile.h"
 #include "cli/Commands.h"
 #include "cli/OptionValues.h"
 #include "generator/SweepFirstRun.h"
@@ -56,7 +57,7 @@ int SetUpCommandGenerator(std::string_view command, const GeneratorOptions& opti
                           Generator& generator);
 
 // The render command's own options. It renders in the output stream's buffers of 5000 frames.
-inline constexpr std::uint32_t kRenderBufferFrames = 5000;
+inline constexpr std::uint32_t kRenderBufferFrames = kOutputFramesPerBuffer;
 inline constexpr std::uint64_t kDefaultRenderBuffers = 10;
 
 struct RenderOptions {

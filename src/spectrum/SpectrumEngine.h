@@ -4,12 +4,13 @@
 #include "audio/CaptureRing.h"
 #include "base/ViewRedraw.h"
 #include "spectrum/SpectrumSettings.h"
+#include "spectrum/SpectrumSizes.h"
 
 #include <cstdint>
 #include <vector>
 
 // Twice the largest transform length: the plot may read any bin of the largest size.
-inline constexpr std::size_t kSpectrumPowerValues = 262'144;
+inline constexpr std::size_t kSpectrumPowerValues = 2 * std::size_t(kSpectrumLargestFftSize);
 
 struct SpectrumEngineState {
     std::vector<double> coeffs;  // window coefficients for builtSize; room for builtSize + 1 pairs
