@@ -1,7 +1,9 @@
 // The spectrum engine's cost as a real-time factor (seconds of input analysed per second of
 // CPU time), and ComplexFFT beside FFTW's double-precision complex transform of the same size.
-#include "base/Log.h"
 #include "audio/ReuseQueue.h"
+#include "audio/StreamProfile.h"
+#include "base/AudioFormat.h"
+#include "base/Log.h"
 #include "spectrum/ComplexFFT.h"
 #include "spectrum/SpectrumEngine.h"
 #include "spectrum/SpectrumFirstRun.h"
@@ -16,8 +18,8 @@
 
 namespace {
 
-constexpr std::uint32_t kBufferFrames = 11025;
-constexpr double kSampleRate = 44100.0;
+constexpr std::uint32_t kBufferFrames = kInputFramesPerBuffer;
+constexpr std::uint32_t kBufferBytes = kBufferFrames * sonarith::kBytesPerFrame;
 constexpr std::size_t kDistinctBuffers = 16;
 
 std::vector<std::int16_t> NoisyTone(std::size_t samples)
@@ -39,22 +41,21 @@ void SpectrumEngineRealTime(benchmark::State& state)
     engine->settings.fftSize = double(state.range(0));
     engine->settings.windowType = kFirstRunSpectrumWindow;
     engine->settings.numAvg = kFirstRunSpectrumNumAvg;
-    StreamRecord record;
-    record.mBytesPerFrame = 4;
-    record.frameCount = kBufferFrames;
+    const StreamRecord record = MakeStreamRecord(kBufferFrames);
     ReuseQueue queue;
     std::vector<std::int16_t> input = NoisyTone(kDistinctBuffers * kBufferFrames * 2);
 
     std::size_t next = 0;
     for (auto _ : state) {
         AudioQueueBuffer buffer{reinterpret_cast<std::byte*>(input.data() + next * kBufferFrames * 2),
-                                kBufferFrames * 4, kBufferFrames * 4};
+                                kBufferBytes, kBufferBytes};
         SpectrumInputCallback(engine.get(), record, queue, buffer);
         next = (next + 1) % kDistinctBuffers;
     }
     benchmark::DoNotOptimize(engine->state.power.data());
     state.counters["realtime_x"] =
-        benchmark::Counter(double(kBufferFrames) / kSampleRate, benchmark::Counter::kIsIterationInvariantRate);
+        benchmark::Counter(double(kBufferFrames) / sonarith::kSampleRate,
+                           benchmark::Counter::kIsIterationInvariantRate);
     sonarith::SetLogSink(nullptr);
 }
 BENCHMARK(SpectrumEngineRealTime)

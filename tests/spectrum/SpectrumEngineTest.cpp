@@ -1,5 +1,6 @@
 #include "spectrum/SpectrumEngine.h"
 
+#include "audio/StreamProfile.h"
 #include "support/CountingView.h"
 #include "support/LogCapture.h"
 #include "support/StreamBuffers.h"
@@ -246,7 +247,7 @@ TEST_F(SpectrumEngineTest, NeverReadsPastTheBuffersCapacity)
     AudioQueueBuffer buffer;
     buffer.audioData = reinterpret_cast<std::byte*>(samples.data());
     buffer.audioDataBytesCapacity = kHeld * kBytesPerFrame;
-    SpectrumInputCallback(engine.get(), StereoRecord(kFrames), queue, buffer);
+    SpectrumInputCallback(engine.get(), MakeStreamRecord(kFrames), queue, buffer);
     EXPECT_EQ(engine->ring.writePos, std::int32_t(kHeld));
     EXPECT_EQ(buffer.audioDataByteSize, kHeld * kBytesPerFrame);
     EXPECT_EQ(queue.enqueued, 1);
