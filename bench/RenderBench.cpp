@@ -13,19 +13,21 @@
 
 #include "audio/AudioTypes.h"
 #include "audio/ReuseQueue.h"
+#include "audio/StreamProfile.h"
 #include "generator/Generator.h"
 #include "generator/RenderCycle.h"
+#include "generator/SweepFirstRun.h"
 
 namespace {
 
-constexpr std::uint32_t kFrames = 5000;
+constexpr std::uint32_t kFrames = kOutputFramesPerBuffer;
 
 void SetUpSweep(Generator& generator)
 {
     SweepSettings& sweep = generator.sweepSettings;
-    sweep.sweepStart = 20.0;
-    sweep.sweepEnd = 20000.0;
-    sweep.sweepRate = 90000.0;
+    sweep.sweepStart = kFirstRunSweepStartHz;
+    sweep.sweepEnd = kFirstRunSweepEndHz;
+    sweep.sweepRate = kFirstRunSweepRate;
     sweep.sweepAmplitudeLeft = 1.0;
     sweep.sweepAmplitudeRight = 1.0;
     sweep.sweepEnabled = 1;
@@ -57,12 +59,7 @@ void RenderLoop(benchmark::State& state, Generator& generator)
     std::vector<std::int16_t> samples(2 * kFrames);
     AudioQueueBuffer buffer{reinterpret_cast<std::byte*>(samples.data()),
                             static_cast<std::uint32_t>(samples.size() * sizeof(std::int16_t)), 0};
-    StreamRecord record;
-    record.mSampleRate = 44100.0;
-    record.mBytesPerFrame = 4;
-    record.mChannelsPerFrame = 2;
-    record.mBitsPerChannel = 16;
-    record.frameCount = kFrames;
+    const StreamRecord record = MakeStreamRecord(kFrames);
     ReuseQueue queue;
     for (auto _ : state) {
         RenderOutputBuffer(&generator, record, queue, buffer);

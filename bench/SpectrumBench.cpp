@@ -1,9 +1,12 @@
 // The spectrum engine's cost as a real-time factor (seconds of input analysed per second of
 // CPU time), and ComplexFFT beside FFTW's double-precision complex transform of the same size.
-#include "base/Log.h"
 #include "audio/ReuseQueue.h"
+#include "audio/StreamProfile.h"
+#include "base/AudioFormat.h"
+#include "base/Log.h"
 #include "spectrum/ComplexFFT.h"
 #include "spectrum/SpectrumEngine.h"
+#include "spectrum/SpectrumFirstRun.h"
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
@@ -15,8 +18,8 @@
 
 namespace {
 
-constexpr std::uint32_t kBufferFrames = 11025;
-constexpr double kSampleRate = 44100.0;
+constexpr std::uint32_t kBufferFrames = kInputFramesPerBuffer;
+constexpr std::uint32_t kBufferBytes = kBufferFrames * sonarith::kBytesPerFrame;
 constexpr std::size_t kDistinctBuffers = 16;
 
 std::vector<std::int16_t> NoisyTone(std::size_t samples)
@@ -29,33 +32,36 @@ std::vector<std::int16_t> NoisyTone(std::size_t samples)
     return data;
 }
 
-// One iteration hands the engine one input buffer (0.25 s of audio), as the input stream does.
+// One iteration hands the engine one input buffer (0.25 s of audio), as the input stream does,
+// with the first-run window and average at the size given.
 void SpectrumEngineRealTime(benchmark::State& state)
 {
     sonarith::SetLogSink([](std::string_view) {});
     auto engine = std::make_unique<SpectrumEngine>();
     engine->settings.fftSize = double(state.range(0));
-    engine->settings.windowType = kWindowHann;
-    engine->settings.numAvg = 1;
-    StreamRecord record;
-    record.mBytesPerFrame = 4;
-    record.frameCount = kBufferFrames;
+    engine->settings.windowType = kFirstRunSpectrumWindow;
+    engine->settings.numAvg = kFirstRunSpectrumNumAvg;
+    const StreamRecord record = MakeStreamRecord(kBufferFrames);
     ReuseQueue queue;
     std::vector<std::int16_t> input = NoisyTone(kDistinctBuffers * kBufferFrames * 2);
 
     std::size_t next = 0;
     for (auto _ : state) {
         AudioQueueBuffer buffer{reinterpret_cast<std::byte*>(input.data() + next * kBufferFrames * 2),
-                                kBufferFrames * 4, kBufferFrames * 4};
+                                kBufferBytes, kBufferBytes};
         SpectrumInputCallback(engine.get(), record, queue, buffer);
         next = (next + 1) % kDistinctBuffers;
     }
     benchmark::DoNotOptimize(engine->state.power.data());
     state.counters["realtime_x"] =
-        benchmark::Counter(double(kBufferFrames) / kSampleRate, benchmark::Counter::kIsIterationInvariantRate);
+        benchmark::Counter(double(kBufferFrames) / sonarith::kSampleRate,
+                           benchmark::Counter::kIsIterationInvariantRate);
     sonarith::SetLogSink(nullptr);
 }
-BENCHMARK(SpectrumEngineRealTime)->Arg(16384)->Arg(131072)->Unit(benchmark::kMillisecond);
+BENCHMARK(SpectrumEngineRealTime)
+    ->Arg(kFirstRunSpectrumFftSize)
+    ->Arg(kSpectrumLargestFftSize)
+    ->Unit(benchmark::kMillisecond);
 
 std::vector<double> RandomComplex(std::int64_t n)
 {

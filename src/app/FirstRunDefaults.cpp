@@ -1,6 +1,9 @@
 #include "app/FirstRunDefaults.h"
 
+#include "generator/SweepFirstRun.h"
+#include "spectrum/SpectrumFirstRun.h"
 #include "ui/Preferences.h"
+#include "waterfall/WaterfallFirstRun.h"
 
 namespace {
 
@@ -13,28 +16,28 @@ struct Default {
 };
 
 constexpr Default kFirstRunDefaults[] = {
-    {"sweepStart", StoredAs::Float, 20.0},
-    {"sweepEnd", StoredAs::Float, 20000.0},
-    {"sweepRate", StoredAs::Float, 90000.0},
-    {"spectrumStartFreq", StoredAs::Float, 0.0},
-    {"spectrumEndFreq", StoredAs::Float, 20000.0},
-    {"spectrumNumAvg", StoredAs::Integer, 1},
-    {"spectrumFillCheckbox", StoredAs::Integer, 0},
-    {"spectrumLogCheckbox", StoredAs::Integer, 0},
-    {"spectrumGridCheckbox", StoredAs::Integer, 1},
-    {"inputPopup", StoredAs::Integer, 0},
-    {"SPECTRUM_fftSizePopup", StoredAs::Integer, 8},
-    {"SPECTRUM_windowPopup", StoredAs::Integer, 1},
-    {"waterfallStartingFreq", StoredAs::Float, 0.0},
-    {"waterfallEndingFreq", StoredAs::Float, 20000.0},
-    {"waterfallGain", StoredAs::Float, 10.0},
-    {"waterfallSpeedup", StoredAs::Integer, 10},
-    {"waterfallReceiverkHz", StoredAs::Float, 0.0},
-    {"fftSizeLog2", StoredAs::Integer, 13},
-    {"WATERFALL_inputPopup", StoredAs::Integer, 0},
-    {"WATERFALL_fftSizePopup", StoredAs::Integer, 7},
-    {"WATERFALL_windowPopup", StoredAs::Integer, 0},
-    {"soundInputVolume", StoredAs::Double, 700.0},
+    {"sweepStart", StoredAs::Float, kFirstRunSweepStartHz},
+    {"sweepEnd", StoredAs::Float, kFirstRunSweepEndHz},
+    {"sweepRate", StoredAs::Float, kFirstRunSweepRate},
+    {"spectrumStartFreq", StoredAs::Float, kFirstRunSpectrumStartHz},
+    {"spectrumEndFreq", StoredAs::Float, kFirstRunSpectrumEndHz},
+    {"spectrumNumAvg", StoredAs::Integer, kFirstRunSpectrumNumAvg},
+    {"spectrumFillCheckbox", StoredAs::Integer, kFirstRunSpectrumFillMode},
+    {"spectrumLogCheckbox", StoredAs::Integer, kFirstRunSpectrumLogMode},
+    {"spectrumGridCheckbox", StoredAs::Integer, kFirstRunSpectrumGridMode},
+    {"inputPopup", StoredAs::Integer, kFirstRunSpectrumInputIndex},
+    {"SPECTRUM_fftSizePopup", StoredAs::Integer, kFirstRunSpectrumFftSizeIndex},
+    {"SPECTRUM_windowPopup", StoredAs::Integer, kFirstRunSpectrumWindow},
+    {"waterfallStartingFreq", StoredAs::Float, kFirstRunWaterfallStartHz},
+    {"waterfallEndingFreq", StoredAs::Float, kFirstRunWaterfallEndHz},
+    {"waterfallGain", StoredAs::Float, kFirstRunWaterfallGain},
+    {"waterfallSpeedup", StoredAs::Integer, kFirstRunWaterfallSpeedup},
+    {"waterfallReceiverkHz", StoredAs::Float, kFirstRunWaterfallReceiverKHz},
+    {"fftSizeLog2", StoredAs::Integer, kFirstRunWaterfallFftSizeLog2},
+    {"WATERFALL_inputPopup", StoredAs::Integer, kFirstRunWaterfallInputIndex},
+    {"WATERFALL_fftSizePopup", StoredAs::Integer, kFirstRunWaterfallFftSizeIndex},
+    {"WATERFALL_windowPopup", StoredAs::Integer, kFirstRunWaterfallWindow},
+    {"soundInputVolume", StoredAs::Double, kFirstRunWaterfallInputVolume},
 };
 
 } // namespace

@@ -23,6 +23,11 @@ struct StreamRecord {
     std::uint32_t frameCount = 0;
 };
 
+// Bits of StreamRecord::mFormatFlags.
+inline constexpr std::uint32_t kFormatFlagBigEndian = 2;
+inline constexpr std::uint32_t kFormatFlagSignedInteger = 4;
+inline constexpr std::uint32_t kFormatFlagPacked = 8;
+
 // One of a queue's buffers. It belongs to the queue; a callback fills or reads it and
 // gives it back with AudioQueue::Enqueue.
 struct AudioQueueBuffer {

@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr std::uint32_t kSignedInteger = 4;
-constexpr std::uint32_t kPacked = 8;
-constexpr std::uint32_t kBigEndian = 2;
 constexpr double kMaxSampleRate = 384000.0;
 // Drops are logged at most this often, so a stalled callback does not flood the log.
 constexpr auto kDropLogInterval = std::chrono::seconds(1);
@@ -29,10 +26,10 @@ const char* SideName(AudioSide side)
 AudioStatus CheckStreamFormat(const StreamRecord& format)
 {
     const bool bigEndianMachine = std::endian::native == std::endian::big;
-    const bool bigEndianFormat = (format.mFormatFlags & kBigEndian) != 0;
+    const bool bigEndianFormat = (format.mFormatFlags & kFormatFlagBigEndian) != 0;
     const bool linear16 = format.mFormatID == sonarith::kLinearPCMFormat && format.mBitsPerChannel == 16 &&
-                          (format.mFormatFlags & kSignedInteger) && (format.mFormatFlags & kPacked) &&
-                          bigEndianFormat == bigEndianMachine;
+                          (format.mFormatFlags & kFormatFlagSignedInteger) &&
+                          (format.mFormatFlags & kFormatFlagPacked) && bigEndianFormat == bigEndianMachine;
     const bool channelsFit = format.mChannelsPerFrame >= 1 &&
                              format.mChannelsPerFrame <= BufferQueue::kMaxChannels &&
                              format.mBytesPerFrame == 2 * format.mChannelsPerFrame &&

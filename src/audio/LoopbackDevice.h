@@ -21,9 +21,9 @@ public:
     static constexpr AudioDeviceID kDeviceID = 0x4C4F4F50; // 'LOOP'
     static constexpr const char* kName = "Sonarith Loopback";
     static constexpr const char* kUID = "sonarith-loopback";
-    static constexpr std::uint32_t kChannels = 2;
+    static constexpr std::uint32_t kChannels = sonarith::kChannelsPerFrame;
     // The clock advances in steps of 10 ms.
-    static constexpr std::uint32_t kFramesPerTick = 441;
+    static constexpr std::uint32_t kFramesPerTick = std::uint32_t(sonarith::kSampleRate) / 100;
 
     LoopbackDevice() = default;
     ~LoopbackDevice() override;

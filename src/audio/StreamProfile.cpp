@@ -1,10 +1,6 @@
 #include "audio/StreamProfile.h"
 #include "base/AudioFormat.h"
 
-namespace {
-constexpr std::uint32_t kSignedIntegerPacked = 4 | 8;
-} // namespace
-
 const StreamProfile kGeneratorStream{
     .side = AudioSide::Output,
     .frameCount = kOutputFramesPerBuffer,
@@ -62,7 +58,7 @@ StreamRecord MakeStreamRecord(std::uint32_t frameCount)
     StreamRecord record;
     record.mSampleRate = sonarith::kSampleRate;
     record.mFormatID = sonarith::kLinearPCMFormat;
-    record.mFormatFlags = kSignedIntegerPacked;
+    record.mFormatFlags = kFormatFlagSignedInteger | kFormatFlagPacked;
     record.mBytesPerPacket = sonarith::kBytesPerFrame;
     record.mFramesPerPacket = 1;
     record.mBytesPerFrame = sonarith::kBytesPerFrame;

@@ -5,8 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "audio/StreamProfile.h"
 #include "cli/Commands.h"
 #include "cli/OptionValues.h"
+#include "generator/SweepFirstRun.h"
 
 struct Generator;
 
@@ -14,9 +16,9 @@ struct Generator;
 // file and the sweep. Defaults are what a fresh installation starts with: the first-run
 // channels, and the sweep window's first-run values with every switch off.
 struct SweepOptions {
-    double start = 20.0;
-    double end = 20000.0;
-    double rate = 90000.0;
+    double start = kFirstRunSweepStartHz;
+    double end = kFirstRunSweepEndHz;
+    double rate = kFirstRunSweepRate;
     double amplitudeLeft = 0.0;
     double amplitudeRight = 0.0;
     bool enabled = false;
@@ -55,7 +57,7 @@ int SetUpCommandGenerator(std::string_view command, const GeneratorOptions& opti
                           Generator& generator);
 
 // The render command's own options. It renders in the output stream's buffers of 5000 frames.
-inline constexpr std::uint32_t kRenderBufferFrames = 5000;
+inline constexpr std::uint32_t kRenderBufferFrames = kOutputFramesPerBuffer;
 inline constexpr std::uint64_t kDefaultRenderBuffers = 10;
 
 struct RenderOptions {

@@ -7,6 +7,7 @@
 #include "cli/OutputFile.h"
 #include "cli/WindowOption.h"
 #include "spectrum/SpectrumEngine.h"
+#include "spectrum/SpectrumFirstRun.h"
 #include "spectrum/SpectrumSizes.h"
 #include "spectrum/WindowFunctions.h"
 
@@ -21,9 +22,6 @@
 #include <string_view>
 
 namespace {
-
-constexpr std::int32_t kDefaultFftSize = 16384;
-constexpr WindowType kDefaultWindow = kWindowHann;
 
 const char* const kUsage =
     "usage: sonarith-cli spectrum (--in FILE.wav | --device UID|NAME --seconds S)\n"
@@ -46,9 +44,10 @@ const char* const kOptionsUsage =
 
 struct SpectrumOptions {
     AnalysisSource source;
-    std::int32_t fftSize = kDefaultFftSize;
-    WindowType window = kDefaultWindow;
-    std::int32_t average = 1;
+    // The spectrum window's first-run settings.
+    std::int32_t fftSize = kFirstRunSpectrumFftSize;
+    WindowType window = kFirstRunSpectrumWindow;
+    std::int32_t average = kFirstRunSpectrumNumAvg;
     std::string outPath;
 };
 
@@ -89,7 +88,7 @@ bool ParseOptions(const CommandArguments& arguments, SpectrumOptions& options)
 }
 
 // Counts the transforms the engine finishes.
-class TransformCounter : public SpectrumPlotView {
+class TransformCounter : public sonarith::ViewRedraw {
 public:
     void setNeedsDisplay() override { ++transforms; }
     long long transforms = 0;

@@ -6,6 +6,7 @@
 #include "cli/WindowOption.h"
 #include "spectrum/WindowFunctions.h"
 #include "waterfall/WaterfallEngine.h"
+#include "waterfall/WaterfallFirstRun.h"
 #include "waterfall/WaterfallImage.h"
 
 #include <QImage>
@@ -17,15 +18,6 @@
 #include <string>
 
 namespace {
-
-// The waterfall window's first-run values.
-constexpr std::int32_t kDefaultFftLog2 = 13;
-constexpr std::int32_t kDefaultSpeedup = 10;
-constexpr WindowType kDefaultWindow = kWindowRectangular;
-constexpr double kDefaultStartHz = 0;
-constexpr double kDefaultEndHz = 20000;
-constexpr float kDefaultMinDB = 25;
-constexpr float kDefaultMaxDB = 75;
 
 const char* const kUsage =
     "usage: sonarith-cli waterfall (--in FILE.wav | --device UID|NAME --seconds S)\n"
@@ -55,13 +47,14 @@ const char* const kOptionsUsage =
 
 struct WaterfallOptions {
     AnalysisSource source;
-    std::int32_t fftLog2 = kDefaultFftLog2;
-    std::int32_t speedup = kDefaultSpeedup;
-    WindowType window = kDefaultWindow;
-    double startHz = kDefaultStartHz;
-    double endHz = kDefaultEndHz;
-    float minDB = kDefaultMinDB;
-    float maxDB = kDefaultMaxDB;
+    // What the waterfall window shows after a first run.
+    std::int32_t fftLog2 = kFirstRunWaterfallFftSizeLog2;
+    std::int32_t speedup = kFirstRunWaterfallSpeedup;
+    WindowType window = kFirstRunWaterfallWindow;
+    double startHz = kFirstRunWaterfallStartHz;
+    double endHz = kFirstRunWaterfallEndHz;
+    float minDB = kWaterfallMinDBForUnset;
+    float maxDB = kWaterfallMaxDBForUnset;
     bool color = false;
     std::int32_t width = WaterfallImage::kWidth;
     std::int32_t height = WaterfallImage::kHeight;

@@ -2,9 +2,9 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 
 #include "audio/AudioTypes.h"
+#include "base/ViewRedraw.h"
 #include "scope/ScopeControls.h"
 
 // The oscilloscope's half-second frames: two capture buffers of 11025 frames are collected
@@ -30,11 +30,11 @@ struct ScopeCapture {
 };
 
 // The scope's signal side; the context its input callback is registered with. `controls` and
-// `requestRedraw` are set by the window before its stream starts.
+// `plotView` are set by the window before its stream starts.
 struct Scope {
     ScopeCapture capture;
     const ScopeControls* controls = nullptr;
-    std::function<void()> requestRedraw;  // after each publish
+    sonarith::ViewRedraw* plotView = nullptr;  // asked to redraw after each publish; none: not asked
 };
 
 // The scope's input callback (context: the Scope). Scales the buffer's frames into the frame

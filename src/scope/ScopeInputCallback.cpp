@@ -1,12 +1,10 @@
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
+#include "audio/InputFrames.h"
 #include "scope/ScopeCapture.h"
 
 namespace {
-
-constexpr std::uint32_t kStereoFrameBytes = 2 * sizeof(std::int16_t);
 
 void Publish(ScopeCapture& capture, int channel, bool inverted)
 {
@@ -33,19 +31,16 @@ void ScopeInputCallback(void* context, const StreamRecord& record, AudioQueue& q
     Scope& scope = *static_cast<Scope*>(context);
     ScopeCapture& capture = scope.capture;
 
-    // The record's frames, as far as the buffer and the frame being collected hold them.
+    // No more frames than the frame being collected has room for.
     const std::uint32_t room = std::uint32_t(kScopeBufferLength - capture.fillCount);
-    const std::uint32_t frames =
-        std::min({record.frameCount, buffer.audioDataBytesCapacity / kStereoFrameBytes, room});
-    buffer.audioDataByteSize = std::min(frames * record.mBytesPerFrame, buffer.audioDataBytesCapacity);
+    const std::uint32_t frames = TakeInputFrames(record, buffer, room);
 
     const double leftGain = scope.controls->getRange(0);
     const double rightGain = scope.controls->getRange(1);
     for (std::uint32_t i = 0; i < frames; ++i) {
-        std::int16_t frame[2];
-        std::memcpy(frame, buffer.audioData + i * kStereoFrameBytes, sizeof frame);
-        capture.collectBuf[0][capture.fillCount + i] = ScaleScopeSample(frame[0], leftGain);
-        capture.collectBuf[1][capture.fillCount + i] = ScaleScopeSample(frame[1], rightGain);
+        const StereoFrame frame = InputFrameAt(buffer, i);
+        capture.collectBuf[0][capture.fillCount + i] = ScaleScopeSample(frame.left, leftGain);
+        capture.collectBuf[1][capture.fillCount + i] = ScaleScopeSample(frame.right, rightGain);
     }
     capture.fillCount += std::int32_t(frames);
 
@@ -53,8 +48,8 @@ void ScopeInputCallback(void* context, const StreamRecord& record, AudioQueue& q
         Publish(capture, 0, scope.controls->getInvert(0) != 0);
         Publish(capture, 1, scope.controls->getInvert(1) != 0);
         capture.fillCount = 0;
-        if (scope.requestRedraw)
-            scope.requestRedraw();
+        if (scope.plotView)
+            scope.plotView->setNeedsDisplay();
     }
 
     queue.Enqueue(buffer);

@@ -1,10 +1,10 @@
 #include "spectrum/SpectrumEngine.h"
 
+#include "audio/InputFrames.h"
 #include "spectrum/ComplexFFT.h"
 #include "spectrum/SpectrumSizes.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -21,48 +21,17 @@ void ClearComplex(std::vector<double>& store, std::int32_t n)
     std::fill_n(store.begin(), std::size_t(n) * kFloatsPerComplex, 0.0);
 }
 
-std::int16_t MixFrame(const std::byte* frame)
-{
-    std::int16_t left;
-    std::int16_t right;
-    std::memcpy(&left, frame, sizeof left);
-    std::memcpy(&right, frame + sizeof left, sizeof right);
-    // 16-bit sum: wraps modulo 65,536, no halving and no saturation.
-    return std::int16_t(std::uint16_t(std::uint16_t(right) + std::uint16_t(left)));
-}
-
 } // namespace
-
-std::int32_t NextRingIndex(std::int32_t index)
-{
-    return index > kSpectrumRingSamples - 2 ? 0 : index + 1;
-}
-
-std::int32_t SamplesWaiting(const SpectrumCaptureRing& ring)
-{
-    const std::int32_t waiting = ring.writePos - ring.readPos;
-    return waiting < 0 ? waiting + kSpectrumRingSamples : waiting;
-}
 
 void SpectrumInputCallback(void* context, const StreamRecord& record, AudioQueue& queue,
                            AudioQueueBuffer& buffer)
 {
     auto& engine = *static_cast<SpectrumEngine*>(context);
-    SpectrumCaptureRing& ring = engine.ring;
-
-    constexpr std::uint32_t kBytesPerStereoFrame = 2 * sizeof(std::int16_t);
-    // The record says how many frames a buffer holds; never read past the buffer's capacity.
-    const std::uint32_t frames =
-        std::min(record.frameCount, buffer.audioDataBytesCapacity / kBytesPerStereoFrame);
-    buffer.audioDataByteSize = frames * record.mBytesPerFrame;
-
-    for (std::uint32_t f = 0; f < frames; ++f) {
-        ring.samples[std::size_t(ring.writePos)] = MixFrame(buffer.audioData + f * kBytesPerStereoFrame);
-        ring.writePos = NextRingIndex(ring.writePos);
-    }
+    const std::uint32_t frames = TakeInputFrames(record, buffer);
+    AppendMixedFrames(buffer, frames, engine.ring);
 
     // Strictly more than N: exactly N waiting samples wait for the next buffer.
-    while (double(SamplesWaiting(ring)) > double(SpectrumBlockLength(engine.settings.fftSize)))
+    while (double(engine.ring.Waiting()) > double(SpectrumBlockLength(engine.settings.fftSize)))
         ProcessSpectrumBlock(engine);
 
     queue.Enqueue(buffer);
@@ -71,7 +40,7 @@ void SpectrumInputCallback(void* context, const StreamRecord& record, AudioQueue
 void ProcessSpectrumBlock(SpectrumEngine& engine)
 {
     const SpectrumSettings& settings = engine.settings;
-    SpectrumCaptureRing& ring = engine.ring;
+    CaptureRing& ring = engine.ring;
     SpectrumEngineState& state = engine.state;
     const std::int32_t n = SpectrumBlockLength(settings.fftSize);
 
@@ -89,9 +58,8 @@ void ProcessSpectrumBlock(SpectrumEngine& engine)
 
     double* work = state.work.data();
     for (std::int32_t i = 0; i < n; ++i) {
-        work[2 * i] += double(ring.samples[std::size_t(ring.readPos)]);
+        work[2 * i] += double(ring.Take());
         work[2 * i + 1] = 0.0;
-        ring.readPos = NextRingIndex(ring.readPos);
     }
 
     ++state.blockCount;

@@ -1,33 +1,16 @@
 #pragma once
 
 #include "audio/AudioTypes.h"
+#include "audio/CaptureRing.h"
+#include "base/ViewRedraw.h"
 #include "spectrum/SpectrumSettings.h"
+#include "spectrum/SpectrumSizes.h"
 
 #include <cstdint>
 #include <vector>
 
-inline constexpr std::int32_t kSpectrumRingSamples = 500'000;
 // Twice the largest transform length: the plot may read any bin of the largest size.
-inline constexpr std::size_t kSpectrumPowerValues = 262'144;
-
-// The mixed input samples between the input callback and the engine.
-struct SpectrumCaptureRing {
-    std::vector<std::int16_t> samples = std::vector<std::int16_t>(kSpectrumRingSamples);
-    std::int32_t writePos = 0;  // next sample the callback writes
-    std::int32_t readPos = 0;   // next sample the engine reads
-};
-
-// The ring's index that follows `index`: 499,999 wraps to 0.
-std::int32_t NextRingIndex(std::int32_t index);
-std::int32_t SamplesWaiting(const SpectrumCaptureRing& ring);
-
-// Where the engine asks for a redraw after each transform; the spectrum window's plot
-// implements it, tests count the calls.
-class SpectrumPlotView {
-public:
-    virtual ~SpectrumPlotView() = default;
-    virtual void setNeedsDisplay() = 0;
-};
+inline constexpr std::size_t kSpectrumPowerValues = 2 * std::size_t(kSpectrumLargestFftSize);
 
 struct SpectrumEngineState {
     std::vector<double> coeffs;  // window coefficients for builtSize; room for builtSize + 1 pairs
@@ -37,14 +20,14 @@ struct SpectrumEngineState {
     std::int32_t builtSize = 0;
     WindowType builtWindow = kWindowRectangular;
     std::int32_t blockCount = 0;  // blocks summed into work since the last transform
-    SpectrumPlotView* plotView = nullptr;
+    sonarith::ViewRedraw* plotView = nullptr;  // asked to redraw after each transform; none: not asked
 };
 
 // One analyser: the application owns one, tests make their own. It is the context the input
 // callback is registered with.
 struct SpectrumEngine {
     SpectrumSettings settings;
-    SpectrumCaptureRing ring;
+    CaptureRing ring;  // the mixed input samples between the callback and the engine
     SpectrumEngineState state;
 };
 

@@ -2,11 +2,11 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "audio/AudioTypes.h"
-#include "waterfall/WaterfallCaptureRing.h"
+#include "audio/CaptureRing.h"
+#include "base/ViewRedraw.h"
 #include "waterfall/WaterfallFFT.h"
 #include "waterfall/WaterfallImage.h"
 #include "waterfall/WaterfallSettings.h"
@@ -29,14 +29,14 @@ struct WaterfallEngineState {
 };
 
 // Everything the waterfall window's input stream works on; the context its callback is
-// registered with. Every store is allocated here, once. `image` and `requestRedraw` are set
-// before the stream starts and left alone while it runs.
+// registered with. Every store is allocated here, once. `image` and `view` are set before the
+// stream starts and left alone while it runs.
 struct Waterfall {
     WaterfallSettings settings;
-    WaterfallCaptureRing ring;
+    CaptureRing ring;  // the mixed input samples waiting for the engine
     WaterfallEngineState engine;
-    WaterfallImage* image = nullptr;      // receives every line; none: lines are dropped
-    std::function<void()> requestRedraw;  // called on the input thread after each buffer
+    WaterfallImage* image = nullptr;       // receives every line; none: lines are dropped
+    sonarith::ViewRedraw* view = nullptr;  // asked on the input thread after each buffer; none: not asked
 };
 
 // The input stream's callback, on the input queue's own thread (context: the Waterfall).

@@ -107,7 +107,7 @@ void WaterfallImage::drawFFTLine(const double* line, std::int32_t len, std::int3
             const double hi = std::trunc((static_cast<float>(i + 1) * rowHz + startHz) / binHz);
             std::int32_t levelIndex = 0;
             if (const std::optional<double> value = BandValue(line, len, lo, hi)) {
-                const double percent = LevelPercent(*value, minDB, maxDB);
+                const double percent = MagnitudePercentOfRange(*value, minDB, maxDB);
                 levelIndex = LevelIndex(percent);
                 minValue = std::min(minValue, static_cast<float>(*value));
                 maxValue = std::max(maxValue, static_cast<float>(*value));

@@ -1,21 +1,8 @@
-#include <algorithm>
-#include <cstring>
-
+#include "audio/InputFrames.h"
 #include "base/Log.h"
 #include "waterfall/WaterfallEngine.h"
 
 namespace {
-
-constexpr std::uint32_t kStereoFrameBytes = 2 * sizeof(std::int16_t);
-
-// Left plus right in 16-bit arithmetic: the sum wraps, it is neither halved nor saturated.
-std::int16_t MixFrame(const std::byte* frame)
-{
-    std::int16_t left = 0, right = 0;
-    std::memcpy(&left, frame, sizeof left);
-    std::memcpy(&right, frame + sizeof left, sizeof right);
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(right) + static_cast<std::uint16_t>(left));
-}
 
 void SwitchToRequestedSize(Waterfall& waterfall)
 {
@@ -40,12 +27,8 @@ void WaterfallInputCallback(void* context, const StreamRecord& record, AudioQueu
 {
     Waterfall& waterfall = *static_cast<Waterfall*>(context);
 
-    // The buffer holds the record's frames whatever byte size the queue reported, as far as
-    // its capacity goes.
-    const std::uint32_t frames = std::min(record.frameCount, buffer.audioDataBytesCapacity / kStereoFrameBytes);
-    buffer.audioDataByteSize = std::min(frames * record.mBytesPerFrame, buffer.audioDataBytesCapacity);
-    for (std::uint32_t f = 0; f < frames; ++f)
-        waterfall.ring.Append(MixFrame(buffer.audioData + f * kStereoFrameBytes));
+    const std::uint32_t frames = TakeInputFrames(record, buffer);
+    AppendMixedFrames(buffer, frames, waterfall.ring);
 
     SwitchToRequestedSize(waterfall);
     // Exactly N waiting samples wait for the next buffer.
@@ -53,6 +36,6 @@ void WaterfallInputCallback(void* context, const StreamRecord& record, AudioQueu
         ProcessWaterfallBlock(waterfall);
 
     queue.Enqueue(buffer);
-    if (waterfall.requestRedraw)
-        waterfall.requestRedraw();
+    if (waterfall.view)
+        waterfall.view->setNeedsDisplay();
 }

@@ -11,7 +11,7 @@ constexpr std::int32_t kTopIndex = 255;
 
 } // namespace
 
-double LevelPercent(double v, float minDB, float maxDB)
+double MagnitudePercentOfRange(double v, float minDB, float maxDB)
 {
     const double level = kLevelPerNeper * std::log(std::max(1.0, v));
     const float range = maxDB - minDB;

@@ -7,7 +7,7 @@
 
 // The percentage 0 ... 100 of magnitude v between minDB (0) and maxDB (100); a percentage that
 // is not a number, as when the two levels are equal and v sits at them, counts as 0.
-double LevelPercent(double v, float minDB, float maxDB);
+double MagnitudePercentOfRange(double v, float minDB, float maxDB);
 
 // The table index of a percentage: trunc(p x 2.55), 0 ... 254 for p in 0 ... 100, because the
 // double nearest 2.55 lies just below it.

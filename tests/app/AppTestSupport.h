@@ -12,7 +12,7 @@
 
 #include "app/Application.h"
 #include "ui/UserDialogs.h"
-#include "audio/FakeAudioServices.h"
+#include "support/FakeAudioServices.h"
 #include "support/LogCapture.h"
 
 class QAction;

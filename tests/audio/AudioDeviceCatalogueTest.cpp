@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "AudioTestSupport.h"
+#include "support/FakeAudioServices.h"
 #include "support/LogCapture.h"
 #include "audio/AudioStatusCodes.h"
-#include "audio/FakeAudioServices.h"
 #include "audio/StreamProfile.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "AudioTestSupport.h"
+#include "support/FakeAudioServices.h"
 #include "support/LogCapture.h"
 #include "audio/AudioDeviceCatalogue.h"
 #include "audio/AudioStatusCodes.h"
-#include "audio/FakeAudioServices.h"
 #include "audio/InputGain.h"
 #include "audio/ManualRunLoop.h"
 

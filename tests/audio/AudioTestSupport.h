@@ -11,6 +11,7 @@
 #include "audio/AudioTypes.h"
 #include "audio/DevicePopup.h"
 #include "audio/InputGain.h"
+#include "base/AudioFormat.h"
 
 class TestPopup final : public DevicePopup {
 public:
@@ -43,8 +44,6 @@ public:
     int ticks = 0;
 };
 
-inline constexpr double kTestSampleRate = 44100.0;
-
 // An output callback playing a sine of the given frequency and amplitude on both channels.
 struct ToneSource {
     double frequency = 1000.0;
@@ -58,7 +57,7 @@ struct ToneSource {
         auto& tone = *static_cast<ToneSource*>(context);
         auto* samples = reinterpret_cast<std::int16_t*>(buffer.audioData);
         for (std::uint32_t i = 0; i < record.frameCount; ++i, ++tone.frame) {
-            const double t = double(tone.frame) / kTestSampleRate;
+            const double t = double(tone.frame) / sonarith::kSampleRate;
             const auto value = std::int16_t(tone.amplitude * std::sin(2.0 * M_PI * tone.frequency * t));
             samples[2 * i] = value;
             samples[2 * i + 1] = value;
@@ -106,7 +105,7 @@ struct ToneMeasure {
 // frequency from the rising zero crossings and its root mean square level.
 inline ToneMeasure MeasureTone(const std::vector<std::int16_t>& samples, double amplitude)
 {
-    const std::size_t window = std::size_t(kTestSampleRate);
+    const std::size_t window = std::size_t(sonarith::kSampleRate);
     const auto start = std::find_if(samples.begin(), samples.end(),
                                     [&](std::int16_t s) { return std::abs(s) > amplitude / 2; });
     ToneMeasure measure;
@@ -127,7 +126,7 @@ inline ToneMeasure MeasureTone(const std::vector<std::int16_t>& samples, double 
         }
     }
     measure.found = rising > 1;
-    measure.frequency = measure.found ? (rising - 1) * kTestSampleRate / double(last - first) : 0;
+    measure.frequency = measure.found ? (rising - 1) * sonarith::kSampleRate / double(last - first) : 0;
     measure.rms = std::sqrt(sumOfSquares / double(window));
     return measure;
 }

@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "AudioTestSupport.h"
+#include "support/FakeAudioServices.h"
 #include "support/LogCapture.h"
 #include "audio/AudioDeviceCatalogue.h"
 #include "audio/AudioStatusCodes.h"
-#include "audio/FakeAudioServices.h"
 #include "audio/PreferenceStore.h"
 #include "audio/StreamProfile.h"
 

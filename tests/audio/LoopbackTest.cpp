@@ -54,7 +54,7 @@ TEST(Loopback, IsTheOnlyDeviceWithoutAServerAndCarriesAToneEndToEnd)
     ASSERT_LT(std::distance(start, heard.end()), std::ptrdiff_t(heard.size()));
     ASSERT_GE(std::distance(start, heard.end()), 44100);
     for (int frame = 0; frame < 44100; ++frame) {
-        const double t = double(frame + 1) / kTestSampleRate;
+        const double t = double(frame + 1) / sonarith::kSampleRate;
         const auto expected = std::int16_t(tone.amplitude * std::sin(2.0 * M_PI * tone.frequency * t));
         ASSERT_EQ(start[frame], expected) << "frame " << frame;
     }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/AudioTypes.h"
+#include "audio/StreamProfile.h"
 #include "generator/FirstRunChannels.h"
 #include "generator/Generator.h"
 #include "generator/RenderCycle.h"
@@ -44,7 +45,7 @@ protected:
 std::vector<std::uint8_t> RenderInProcess(Generator& generator, std::uint64_t buffers)
 {
     CountingQueue queue;
-    const StreamRecord record = StereoRecord(kFrames);
+    const StreamRecord record = MakeStreamRecord(kFrames);
     std::vector<std::byte> samples(kBufferBytes);
     AudioQueueBuffer buffer{samples.data(), std::uint32_t(samples.size()), 0};
     std::vector<std::uint8_t> rendered;

@@ -1,3 +1,5 @@
+#include "audio/StreamProfile.h"
+#include "base/AudioFormat.h"
 #include "spectrum/SpectrumEngine.h"
 #include "support/FileContents.h"
 #include "support/ProgramRun.h"
@@ -22,7 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint32_t kBufferFrames = 11025;
+constexpr std::uint32_t kBufferFrames = kInputFramesPerBuffer;
 
 class SpectrumCommandTest : public ::testing::Test {
 protected:
@@ -71,11 +73,11 @@ std::vector<double> EnginePower(std::vector<std::int16_t> samples, std::int32_t 
     engine->settings.fftSize = n;
     engine->settings.windowType = window;
     engine->settings.numAvg = average;
-    const StreamRecord record = StereoRecord(kBufferFrames);
+    const StreamRecord record = MakeStreamRecord(kBufferFrames);
     CountingQueue queue;
     for (std::size_t at = 0; at + 2 * kBufferFrames <= samples.size(); at += 2 * kBufferFrames) {
-        AudioQueueBuffer buffer{reinterpret_cast<std::byte*>(samples.data() + at), kBufferFrames * 4,
-                                kBufferFrames * 4};
+        AudioQueueBuffer buffer{reinterpret_cast<std::byte*>(samples.data() + at),
+                                kBufferFrames * sonarith::kBytesPerFrame, kBufferFrames * sonarith::kBytesPerFrame};
         SpectrumInputCallback(engine.get(), record, queue, buffer);
     }
     return std::vector<double>(engine->state.power.begin(), engine->state.power.begin() + n);

@@ -1,6 +1,7 @@
 #include <QImage>
 #include <QString>
 
+#include "base/AudioFormat.h"
 #include "support/ProgramRun.h"
 #include "support/TemporaryFolder.h"
 #include "support/WavFile.h"
@@ -17,9 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double kSampleRate = 44100.0;
 // Bin 186 of an 8192-point transform: a whole number of periods in every block.
-constexpr double kToneHz = 186 * kSampleRate / 8192;
+constexpr double kToneHz = 186 * sonarith::kSampleRate / 8192;
 constexpr std::uint32_t kTwoSeconds = 88200;  // eight buffers of 11025 frames
 
 // The tone at 10000 on both channels: 20000 once mixed.
@@ -27,7 +27,8 @@ std::vector<std::int16_t> StereoTone(std::uint32_t frames)
 {
     std::vector<std::int16_t> samples(2 * std::size_t(frames));
     for (std::uint32_t f = 0; f < frames; ++f)
-        samples[2 * f] = samples[2 * f + 1] = std::int16_t(10000 * std::sin(2 * M_PI * kToneHz * f / kSampleRate));
+        samples[2 * f] = samples[2 * f + 1] =
+            std::int16_t(10000 * std::sin(2 * M_PI * kToneHz * f / sonarith::kSampleRate));
     return samples;
 }
 

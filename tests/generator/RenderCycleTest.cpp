@@ -276,10 +276,10 @@ TEST(RenderCycle, NeverWritesBeyondTheBuffersCapacity)
     constexpr std::uint32_t kCapacityFrames = 25;
     auto storage = std::make_unique<std::int16_t[]>(2 * kCapacityFrames);
     AudioQueueBuffer buffer{reinterpret_cast<std::byte*>(storage.get()),
-                            kCapacityFrames * kBytesPerFrame, 0};
+                            kCapacityFrames * sonarith::kBytesPerFrame, 0};
     CountingQueue queue;
-    RenderOutputBuffer(&generator, OutputRecord(kBufferFrames), queue, buffer);
-    EXPECT_EQ(buffer.audioDataByteSize, kCapacityFrames * kBytesPerFrame);
+    RenderOutputBuffer(&generator, MakeStreamRecord(kBufferFrames), queue, buffer);
+    EXPECT_EQ(buffer.audioDataByteSize, kCapacityFrames * sonarith::kBytesPerFrame);
     EXPECT_EQ(storage[0], -4637);
     EXPECT_EQ(queue.enqueued, 1);
 }
@@ -293,7 +293,7 @@ TEST(RenderCycle, AnOddSampleCountLeavesTheLastSampleToNoVoice)
     std::vector<std::int16_t> storage(10, kUntouched);
     AudioQueueBuffer buffer{reinterpret_cast<std::byte*>(storage.data()),
                             static_cast<std::uint32_t>(storage.size() * 2), 0};
-    StreamRecord mono = OutputRecord(5);
+    StreamRecord mono = MakeStreamRecord(5);
     mono.mBytesPerFrame = 2;
     mono.mChannelsPerFrame = 1;
     CountingQueue queue;

@@ -5,44 +5,23 @@
 #include <vector>
 
 #include "audio/AudioTypes.h"
+#include "audio/StreamProfile.h"
+#include "base/AudioFormat.h"
 #include "generator/Generator.h"
 #include "generator/RenderCycle.h"
+#include "support/StreamBuffers.h"
 
-// Runs the render cycle as the output stream does: a 5000-frame stereo 16-bit record, one
-// buffer of the stream's size, a queue that counts what is given back.
-inline constexpr std::uint32_t kBufferFrames = 5000;
-inline constexpr std::uint32_t kBytesPerFrame = 4;
-inline constexpr std::uint32_t kChannelsPerFrame = 2;
-
-struct CountingQueue : AudioQueue {
-    int enqueued = 0;
-    AudioStatus Enqueue(AudioQueueBuffer&) override
-    {
-        ++enqueued;
-        return 0;
-    }
-};
-
-inline StreamRecord OutputRecord(std::uint32_t frames = kBufferFrames)
-{
-    StreamRecord record;
-    record.mSampleRate = 44100.0;
-    record.mBytesPerPacket = kBytesPerFrame;
-    record.mFramesPerPacket = 1;
-    record.mBytesPerFrame = kBytesPerFrame;
-    record.mChannelsPerFrame = kChannelsPerFrame;
-    record.mBitsPerChannel = 16;
-    record.frameCount = frames;
-    return record;
-}
+// Runs the render cycle as the output stream does: its record, one buffer of the stream's
+// size, a queue that counts what is given back.
+inline constexpr std::uint32_t kBufferFrames = kOutputFramesPerBuffer;
 
 class RenderHarness {
 public:
     explicit RenderHarness(std::uint32_t frames = kBufferFrames)
-        : record_(OutputRecord(frames)), storage_(frames * kChannelsPerFrame)
+        : record_(MakeStreamRecord(frames)), storage_(frames * sonarith::kChannelsPerFrame)
     {
         buffer_.audioData = reinterpret_cast<std::byte*>(storage_.data());
-        buffer_.audioDataBytesCapacity = frames * kBytesPerFrame;
+        buffer_.audioDataBytesCapacity = frames * sonarith::kBytesPerFrame;
     }
 
     // Renders one buffer and returns its samples, interleaved left and right.

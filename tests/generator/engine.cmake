@@ -8,11 +8,11 @@ sonarith_add_test(generator_engine_tests
     ${CMAKE_CURRENT_LIST_DIR}/RenderCycleTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SettingsFileTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SweepSynthesisTest.cpp
-  LIBRARIES sonarith_generator)
+  LIBRARIES sonarith_generator sonarith_test_support)
 
 # The hand-off of a phase reset to a render thread that is running.
 find_package(Threads REQUIRED)
 sonarith_add_test(generator_handoff_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/PhaseResetHandoffTest.cpp
-  LIBRARIES sonarith_generator Threads::Threads
+  LIBRARIES sonarith_generator sonarith_test_support Threads::Threads
   LABELS tsan)

@@ -7,6 +7,7 @@
 
 #include "scope/FindTriggerBase.h"
 #include "scope/ScopeCapture.h"
+#include "support/CountingView.h"
 #include "support/LogCapture.h"
 #include "support/StreamBuffers.h"
 
@@ -30,7 +31,7 @@ struct ScopeFixture {
     ScopeFixture()
     {
         scope->controls = &controls;
-        scope->requestRedraw = [this] { ++redraws; };
+        scope->plotView = &view;
     }
 
     void Feed(std::int16_t left, std::int16_t right)
@@ -42,7 +43,7 @@ struct ScopeFixture {
     std::unique_ptr<Scope> scope = std::make_unique<Scope>();
     FakeControls controls;
     CountingQueue queue;
-    int redraws = 0;
+    CountingView view;
 };
 
 TEST(ScopeCapture, GainScalesTruncatesAndStopsShortOfMinus32768)
@@ -78,12 +79,12 @@ TEST(ScopeCapture, TwoBuffersMakeAFramePublishedNegatedUnlessInverted)
     fixture.controls.invert[1] = 1;
     fixture.Feed(1000, 400);
     EXPECT_EQ(fixture.scope->capture.fillCount, 11025);
-    EXPECT_EQ(fixture.redraws, 0);
+    EXPECT_EQ(fixture.view.redraws, 0);
     EXPECT_EQ(fixture.scope->capture.displayBuf[0][0], 0);
 
     fixture.Feed(1000, 400);
     EXPECT_EQ(fixture.scope->capture.fillCount, 0);
-    EXPECT_EQ(fixture.redraws, 1);
+    EXPECT_EQ(fixture.view.redraws, 1);
     EXPECT_EQ(fixture.queue.enqueued, 2);
     const ScopeCapture& capture = fixture.scope->capture;
     for (int i : {0, 11024, 11025, 22049}) {

@@ -1,5 +1,7 @@
 #include "spectrum/SpectrumEngine.h"
 
+#include "audio/StreamProfile.h"
+#include "support/CountingView.h"
 #include "support/LogCapture.h"
 #include "support/StreamBuffers.h"
 
@@ -15,12 +17,6 @@ namespace {
 constexpr std::uint32_t kFrames = 11025;
 constexpr std::uint32_t kBytesPerFrame = 4;
 
-class CountingView : public SpectrumPlotView {
-public:
-    void setNeedsDisplay() override { ++redraws; }
-    int redraws = 0;
-};
-
 class SpectrumEngineTest : public ::testing::Test {
 protected:
     SpectrumEngineTest() { engine->state.plotView = &view; }
@@ -35,11 +31,8 @@ protected:
     // Puts `count` samples of value `value` into the ring without running any step.
     void Write(std::int16_t value, std::int32_t count)
     {
-        SpectrumCaptureRing& ring = engine->ring;
-        for (std::int32_t i = 0; i < count; ++i) {
-            ring.samples[std::size_t(ring.writePos)] = value;
-            ring.writePos = NextRingIndex(ring.writePos);
-        }
+        for (std::int32_t i = 0; i < count; ++i)
+            engine->ring.Append(value);
     }
 
     void Step(std::int16_t value)
@@ -63,9 +56,9 @@ TEST_F(SpectrumEngineTest, StartsWithAZeroPowerArrayOfTwiceTheLargestSize)
 
 TEST_F(SpectrumEngineTest, RingIndicesWrapAfterTheLastSample)
 {
-    EXPECT_EQ(NextRingIndex(0), 1);
-    EXPECT_EQ(NextRingIndex(499'998), 499'999);
-    EXPECT_EQ(NextRingIndex(499'999), 0);
+    EXPECT_EQ(CaptureRing::Next(0), 1);
+    EXPECT_EQ(CaptureRing::Next(499'998), 499'999);
+    EXPECT_EQ(CaptureRing::Next(499'999), 0);
 
     engine->ring.writePos = engine->ring.readPos = 499'990;
     engine->settings.fftSize = 16384;
@@ -73,7 +66,7 @@ TEST_F(SpectrumEngineTest, RingIndicesWrapAfterTheLastSample)
     EXPECT_EQ(engine->ring.writePos, 499'990 + 11025 - 500'000);
     EXPECT_EQ(engine->ring.samples[499'999], 7);
     EXPECT_EQ(engine->ring.samples[0], 7);
-    EXPECT_EQ(SamplesWaiting(engine->ring), 11025);
+    EXPECT_EQ(engine->ring.Waiting(), 11025);
 }
 
 TEST_F(SpectrumEngineTest, SecondBufferAtSize16384RunsOneStepAndLeaves5666)
@@ -82,12 +75,12 @@ TEST_F(SpectrumEngineTest, SecondBufferAtSize16384RunsOneStepAndLeaves5666)
     engine->settings.numAvg = 1;
     Feed(100, 100);
     EXPECT_EQ(engine->state.builtSize, 0);
-    EXPECT_EQ(SamplesWaiting(engine->ring), 11025);
+    EXPECT_EQ(engine->ring.Waiting(), 11025);
     EXPECT_EQ(view.redraws, 0);
 
     Feed(100, 100);
     EXPECT_EQ(engine->state.builtSize, 16384);
-    EXPECT_EQ(SamplesWaiting(engine->ring), 5666);
+    EXPECT_EQ(engine->ring.Waiting(), 5666);
     EXPECT_EQ(view.redraws, 1);
     EXPECT_EQ(queue.enqueued, 2);
 }
@@ -98,11 +91,11 @@ TEST_F(SpectrumEngineTest, ExactlyNWaitingStartsNoStep)
     // 5359 samples already wait, across the end of the ring.
     engine->ring.readPos = 500'000 - (16384 - 11025);
     Feed(1, 1);
-    EXPECT_EQ(SamplesWaiting(engine->ring), 16384);
+    EXPECT_EQ(engine->ring.Waiting(), 16384);
     EXPECT_EQ(view.redraws, 0);
 
     Feed(1, 1);
-    EXPECT_EQ(SamplesWaiting(engine->ring), 11025);
+    EXPECT_EQ(engine->ring.Waiting(), 11025);
     EXPECT_EQ(view.redraws, 1);
 }
 
@@ -117,7 +110,7 @@ TEST_F(SpectrumEngineTest, EveryStepTransformsWhenNumAvgIsOneOrLess)
         Feed(1, 2);
         // 11025 samples: 172 steps of 64, leaving 17.
         EXPECT_EQ(view.redraws, 172) << "numAvg " << numAvg;
-        EXPECT_EQ(SamplesWaiting(engine->ring), 17);
+        EXPECT_EQ(engine->ring.Waiting(), 17);
     }
 }
 
@@ -243,7 +236,7 @@ TEST_F(SpectrumEngineTest, SizeOutsideTheTableRunsAtTheNearestValidSize)
         for (int i = 0; i < 13; ++i)
             Feed(1, 1);
         EXPECT_EQ(engine->state.builtSize, c.built) << c.fftSize;
-        EXPECT_LE(SamplesWaiting(engine->ring), c.built) << c.fftSize;
+        EXPECT_LE(engine->ring.Waiting(), c.built) << c.fftSize;
     }
 }
 
@@ -254,7 +247,7 @@ TEST_F(SpectrumEngineTest, NeverReadsPastTheBuffersCapacity)
     AudioQueueBuffer buffer;
     buffer.audioData = reinterpret_cast<std::byte*>(samples.data());
     buffer.audioDataBytesCapacity = kHeld * kBytesPerFrame;
-    SpectrumInputCallback(engine.get(), StereoRecord(kFrames), queue, buffer);
+    SpectrumInputCallback(engine.get(), MakeStreamRecord(kFrames), queue, buffer);
     EXPECT_EQ(engine->ring.writePos, std::int32_t(kHeld));
     EXPECT_EQ(buffer.audioDataByteSize, kHeld * kBytesPerFrame);
     EXPECT_EQ(queue.enqueued, 1);

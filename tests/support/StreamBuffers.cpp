@@ -2,16 +2,8 @@
 
 #include <vector>
 
-StreamRecord StereoRecord(std::uint32_t frames)
-{
-    StreamRecord record;
-    record.mSampleRate = 44100;
-    record.mBytesPerFrame = kStereoFrameBytes;
-    record.mChannelsPerFrame = 2;
-    record.mBitsPerChannel = 16;
-    record.frameCount = frames;
-    return record;
-}
+#include "audio/StreamProfile.h"
+#include "base/AudioFormat.h"
 
 std::uint32_t FeedConstantFrames(AudioQueueCallback callback, void* context, AudioQueue& queue,
                                  std::int16_t left, std::int16_t right, std::uint32_t frames)
@@ -23,7 +15,7 @@ std::uint32_t FeedConstantFrames(AudioQueueCallback callback, void* context, Aud
     }
     AudioQueueBuffer buffer;
     buffer.audioData = reinterpret_cast<std::byte*>(samples.data());
-    buffer.audioDataBytesCapacity = frames * kStereoFrameBytes;
-    callback(context, StereoRecord(frames), queue, buffer);
+    buffer.audioDataBytesCapacity = frames * sonarith::kBytesPerFrame;
+    callback(context, MakeStreamRecord(frames), queue, buffer);
     return buffer.audioDataByteSize;
 }

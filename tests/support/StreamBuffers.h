@@ -5,9 +5,8 @@
 #include "audio/AudioTypes.h"
 
 // The streams' buffers as the tests hand them to the callbacks: the generator's render
-// cycle and the engines' input callbacks.
-
-inline constexpr std::uint32_t kStereoFrameBytes = 4;
+// cycle and the engines' input callbacks. Their record is the streams' own, MakeStreamRecord
+// (audio/StreamProfile.h).
 
 // A queue that only counts what is given back to it.
 class CountingQueue : public AudioQueue {
@@ -20,10 +19,7 @@ public:
     int enqueued = 0;
 };
 
-// The record of a 44100 Hz stereo 16-bit stream with buffers of `frames` frames.
-StreamRecord StereoRecord(std::uint32_t frames);
-
-// Hands callback one buffer of `frames` frames, every frame (left, right), with the stereo
+// Hands callback one buffer of `frames` frames, every frame (left, right), with the streams'
 // record of that many frames. The buffer's byte size starts at 0: the callbacks go by the
 // record. Returns the byte size the callback left in it.
 std::uint32_t FeedConstantFrames(AudioQueueCallback callback, void* context, AudioQueue& queue,

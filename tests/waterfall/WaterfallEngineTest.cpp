@@ -31,7 +31,7 @@ TEST(WaterfallEngine, FirstBufferSwitchesSizeAndLeavesTheRemainderWaiting)
     EXPECT_EQ(fixture.Lines(), 1u);
     EXPECT_EQ(fixture.Waiting(), 11025 - 8192);
     EXPECT_EQ(fixture.queue.enqueued, 1);
-    EXPECT_EQ(fixture.redraws, 1);
+    EXPECT_EQ(fixture.view.redraws, 1);
     EXPECT_EQ(fixture.lastByteSize, 11025u * 4);
     const std::vector<std::string> expected = {
         "log2SampleLength=0  waterfallFftLen=8192",

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/CountingView.h"
 #include "support/StreamBuffers.h"
 #include "waterfall/WaterfallEngine.h"
 
@@ -18,7 +19,7 @@ struct WaterfallFixture {
         waterfall->settings.windowType = window;
         waterfall->image = &image;
         image.setBounds(100, 8);  // a small view: lines are painted and counted quickly
-        waterfall->requestRedraw = [this] { ++redraws; };
+        waterfall->view = &view;
     }
 
     // Hands one buffer of `frames` frames, every frame (left, right), to the callback.
@@ -34,6 +35,6 @@ struct WaterfallFixture {
     std::unique_ptr<Waterfall> waterfall = std::make_unique<Waterfall>();
     WaterfallImage image{waterfall->settings};
     CountingQueue queue;
-    int redraws = 0;
+    CountingView view;
     std::uint32_t lastByteSize = 0;
 };

@@ -99,9 +99,9 @@ TEST(WaterfallLevel, IndicesBetweenTheTwoLevels)
         {std::nan(""), 25, 75, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(LevelIndex(LevelPercent(c.v, c.minDB, c.maxDB)), c.index)
+        EXPECT_EQ(LevelIndex(MagnitudePercentOfRange(c.v, c.minDB, c.maxDB)), c.index)
             << "v " << c.v << " levels " << c.minDB << " ... " << c.maxDB;
-    EXPECT_EQ(LevelPercent(std::exp(8.0), 25, 75), 50.0);
+    EXPECT_EQ(MagnitudePercentOfRange(std::exp(8.0), 25, 75), 50.0);
     EXPECT_EQ(LevelIndex(std::nan("")), 0);
 }
 

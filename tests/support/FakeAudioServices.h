@@ -16,11 +16,11 @@ struct FakeDevice {
     AudioDeviceID id = 0;
     std::optional<std::string> name; // none: reading the name fails
     DeviceUID uid;                   // none: reading the identifier fails
-    std::vector<std::uint32_t> inputBuffers;  // channels per input stream
-    std::vector<std::uint32_t> outputBuffers; // channels per output stream
+    std::vector<std::uint32_t> inputBuffers{};  // channels per input stream
+    std::vector<std::uint32_t> outputBuffers{}; // channels per output stream
     bool hasInputVolume = false;
     // Statuses the input volume writes return, per element (1, 2); 0 when not given.
-    std::map<std::uint32_t, AudioStatus> volumeStatus;
+    std::map<std::uint32_t, AudioStatus> volumeStatus{};
 };
 
 class FakeAudioServices;

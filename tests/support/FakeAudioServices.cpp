@@ -1,4 +1,4 @@
-#include "audio/FakeAudioServices.h"
+#include "support/FakeAudioServices.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,0 +1,7 @@
+#pragma once
+
+// The sweep window's values written on a first run; the command-line tool's sweep starts from
+// them too. Everything else of the sweep starts at 0: silent and off.
+inline constexpr double kFirstRunSweepStartHz = 20.0;
+inline constexpr double kFirstRunSweepEndHz = 20000.0;
+inline constexpr double kFirstRunSweepRate = 90000.0;
