@@ -160,7 +160,7 @@ class CsvPlot final : public sonarith::ViewRedraw {
 public:
     CsvPlot(Scope& scope, std::FILE* out) : scope_(scope), out_(out)
     {
-        scope_.requestRedraw = [this] { setNeedsDisplay(); };
+        scope_.plotView = this;
         std::fprintf(out_, "frame,index,base_0,channel_0,base_1,channel_1\n");
     }
 

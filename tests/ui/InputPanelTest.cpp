@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/AudioStream.h"
-#include "audio/FakeAudioServices.h"
+#include "support/FakeAudioServices.h"
 #include "audio/ManualRunLoop.h"
 #include "audio/StreamProfile.h"
 #include "ui/Preferences.h"
