@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/AudioFormat.h"
+
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -12,7 +14,7 @@
 // Equal indices mean empty, so at most kRingBytes - kRecordBytesPerFrame bytes are pending.
 
 inline constexpr std::int32_t kRingBytes = 1'000'000;
-inline constexpr std::uint32_t kRecordBytesPerFrame = 4; // two 16-bit channels
+inline constexpr std::uint32_t kRecordBytesPerFrame = sonarith::kBytesPerFrame;
 
 static_assert(kRingBytes % kRecordBytesPerFrame == 0, "frames must stay whole at the wrap");
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/AudioFormat.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -11,9 +13,9 @@ inline constexpr std::size_t kWavHeaderBytes = 44;
 using WavHeader = std::array<std::uint8_t, kWavHeaderBytes>;
 
 // The recorder's own format: the header arguments it always passes.
-inline constexpr std::uint16_t kRecordChannels = 2;
+inline constexpr std::uint16_t kRecordChannels = sonarith::kChannelsPerFrame;
 inline constexpr int kRecordRateSelector = 2; // 44100 Hz
-inline constexpr std::uint16_t kRecordBitsPerSample = 16;
+inline constexpr std::uint16_t kRecordBitsPerSample = sonarith::kBitsPerSample;
 
 // The 32-bit length fields cannot describe more data than this (whole frames, with room for
 // the 36 bytes the RIFF length adds); longer recordings keep their data and state this length.
