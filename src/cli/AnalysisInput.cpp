@@ -56,6 +56,8 @@ int FeedWavFile(const std::string& path, AudioQueueCallback callback, void* cont
     AnalysisWavFile file;
     if (const std::string problem = file.Open(path); !problem.empty())
         return Fail("", problem);
+    if (!file.Warning().empty())
+        ShowMessage("", "warning: " + file.Warning());
     const StreamRecord record = MakeStreamRecord(kAnalysisFramesPerBuffer);
     std::vector<std::int16_t> samples(std::size_t(kAnalysisFramesPerBuffer) * record.mChannelsPerFrame);
     AudioQueueBuffer buffer;

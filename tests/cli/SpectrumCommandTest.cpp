@@ -103,6 +103,10 @@ TEST_F(SpectrumCommandTest, WritesThePowerOfTheLastTransformToTheBit)
                                   (dir / "power.csv").string()});
         ASSERT_EQ(run.exitStatus, 0) << run.err;
         EXPECT_NE(run.err.find("1234 frames left over"), std::string::npos) << run.err;
+        const std::string claims = "sonarith-cli: warning: " + (dir / "tones.wav").string() +
+                                   ": its data chunk claims 4294967295 bytes, the file holds " +
+                                   std::to_string(samples.size() * 2) + " after its header; only these are analysed\n";
+        EXPECT_EQ(run.err.find(claims) != std::string::npos, claimed == 0xFFFFFFFFu) << run.err;
 
         const std::vector<std::string> rows = Lines(ReadText(dir / "power.csv"));
         ASSERT_EQ(rows.size(), 1025u);
