@@ -34,6 +34,11 @@ void ScriptedDialogs::showError(QWidget*, const QString& title, const QString& t
     errors << title + QStringLiteral(": ") + text;
 }
 
+void ScriptedDialogs::showNotice(QWidget* parent, const QString& title, const QString& text)
+{
+    showError(parent, title, text);
+}
+
 AppFixture::AppFixture() = default;
 
 AppFixture::~AppFixture()

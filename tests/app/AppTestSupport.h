@@ -24,10 +24,11 @@ public:
     QString saveFileName(QWidget*, const QString& message, const QString& filter, const QString& suffix) override;
     QString openFileName(QWidget*, const QString& message) override;
     void showError(QWidget*, const QString& title, const QString& text) override;
+    void showNotice(QWidget*, const QString& title, const QString& text) override;
 
     std::deque<QString> answers;
     QStringList messages; // the dialogs' messages, in order
-    QStringList errors;   // "title: text" of every message box
+    QStringList errors;   // "title: text" of every message box, modal or not
 };
 
 // A throw-away preferences file, and the application started on it with the audio test
