@@ -3,6 +3,7 @@
 #include "base/AudioFormat.h"
 #include "base/Log.h"
 #include "audio/AudioDeviceCatalogue.h"
+#include "audio/AudioStatusCodes.h"
 #include "audio/ChooseAudioServices.h"
 #include "audio/ManualRunLoop.h"
 #include "audio/ReuseQueue.h"
@@ -150,8 +151,16 @@ int FeedDevice(const AnalysisSource& source, AudioQueueCallback callback, void* 
         const auto timeout = std::chrono::duration_cast<ManualRunLoop::Clock::duration>(
                                  std::chrono::duration<double>(source.seconds))
             + kCaptureGrace;
-        const bool done = runLoop.RunUntil([&feed] { return feed.remaining == 0; }, timeout);
+        // A stream whose device stopped delivering ends the capture at once.
+        const StreamQueue& capture = *queue;
+        const bool done = runLoop.RunUntil(
+            [&feed, &capture] { return feed.remaining == 0 || capture.DeviceFault() != 0; }, timeout);
+        const AudioStatus fault = capture.DeviceFault();
         queue->Stop(true);
+        if (fault != 0 && feed.remaining > 0)
+            return Fail("", sonarith::FormatText("%s delivered %llu of %llu buffers, then its stream stopped: %s",
+                                                 source.device.c_str(), (unsigned long long)(wanted - feed.remaining),
+                                                 (unsigned long long)wanted, StreamFaultText(fault)));
         if (!done)
             return Fail("", sonarith::FormatText("%s delivered %llu of %llu buffers before it stalled",
                                        source.device.c_str(),
