@@ -16,6 +16,7 @@
 #include "support/LogCapture.h"
 
 class QAction;
+class QProcess;
 
 // File dialogs that answer from a script (an empty answer is a cancel) and message boxes
 // that are only recorded, so no test waits on a modal dialog.
@@ -72,3 +73,7 @@ private:
 std::vector<std::int16_t> RenderBuffers(Generator& generator, int count);
 
 QByteArray ReadFile(const QString& path);
+
+// Starts the built application (its path) on the offscreen platform, with the loopback as its
+// only device and store as its preferences, its standard output and error merged.
+void StartApplication(QProcess& program, const QString& path, const QString& store);

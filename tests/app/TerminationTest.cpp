@@ -49,12 +49,7 @@ TEST(TerminationTest, ASignalQuitsAndSavesWhileAStartUpWarningIsUp)
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.warning);
         QProcess program;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("SONARITH_AUDIO"), QStringLiteral("loopback"));
-        program.setProcessEnvironment(environment);
-        program.setProcessChannelMode(QProcess::MergedChannels);
-        program.start(QStringLiteral(SONARITH_APP), {QStringLiteral("--preferences"), entry.store});
+        StartApplication(program, QStringLiteral(SONARITH_APP), entry.store);
         ASSERT_TRUE(program.waitForStarted());
         QByteArray output;
         const auto up = [&] {
