@@ -2,14 +2,19 @@
 
 #include "base/Log.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDialog>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
+
+// How often a quit that found no application event loop to end is asked for again.
+constexpr int kQuitRetryMilliseconds = 100;
 
 // The handler may only write to a descriptor; the notifier reads it on the main thread.
 int signalSockets[2] = {-1, -1};
@@ -20,6 +25,19 @@ void OnTerminationSignal(int signalNumber)
     [[maybe_unused]] const ssize_t written = ::write(signalSockets[0], &byte, 1);
 }
 
+// A modal dialog runs an event loop of its own, which a quit does not end when the application's
+// loop has not started yet (a dialog during start-up). So every open dialog is dismissed, and the
+// quit is asked for again until the application's loop takes it and the windows save their state.
+void QuitWhateverRuns(QTimer& retry)
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible())
+            dialog->reject();
+    }
+    retry.start();
+    QCoreApplication::quit();
+}
+
 } // namespace
 
 void QuitOnTerminationSignals()
@@ -28,12 +46,17 @@ void QuitOnTerminationSignals()
         sonarith::Log("cannot watch for SIGINT and SIGTERM");
         return;
     }
+    auto* retry = new QTimer(QCoreApplication::instance());
+    retry->setInterval(kQuitRetryMilliseconds);
+    QObject::connect(retry, &QTimer::timeout, [retry] { QuitWhateverRuns(*retry); });
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, retry, &QTimer::stop);
+
     auto* notifier = new QSocketNotifier(signalSockets[1], QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, [] {
+    QObject::connect(notifier, &QSocketNotifier::activated, [retry] {
         char byte = 0;
         if (::read(signalSockets[1], &byte, 1) == 1)
             sonarith::Log("signal %d: quitting", int(byte));
-        QCoreApplication::quit();
+        QuitWhateverRuns(*retry);
     });
 
     struct sigaction action {};

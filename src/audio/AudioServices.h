@@ -45,6 +45,10 @@ public:
     virtual AudioStatus Start() = 0;
     // Stops at once; no callback runs after it returns, whatever the status says.
     virtual AudioStatus Stop(bool immediate) = 0;
+    // 0 while the running queue's device delivers; once it stopped delivering (the sound
+    // server went away or stopped answering, the device vanished), the status it stopped with,
+    // until the next Start.
+    virtual AudioStatus DeviceFault() const { return 0; }
 };
 
 // The audio services: the machine's devices and their properties, and queues on them.

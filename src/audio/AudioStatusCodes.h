@@ -31,3 +31,9 @@ inline constexpr AudioStatus kAudioQueueRunning = -66684;
 inline constexpr AudioStatus kAudioQueueTooManyBuffers = -66683;
 // Level metering was not turned on, or no buffer has been measured yet.
 inline constexpr AudioStatus kAudioQueueNoLevels = -66685;
+
+// What a stream's device fault (StreamQueue::DeviceFault) means, for messages.
+inline const char* StreamFaultText(AudioStatus fault)
+{
+    return fault == kAudioServerNotRunning ? "the sound server went away" : "the device failed";
+}

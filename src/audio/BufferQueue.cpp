@@ -315,8 +315,7 @@ void BufferQueue::ReportTrouble(bool final)
     if (fault != 0 && !faultLogged_) {
         faultLogged_ = true;
         sonarith::Log("Audio %s stream on %s stopped: %s (status %d)", SideName(side_), uid_.c_str(),
-            fault == kAudioServerNotRunning ? "the sound server went away" : "the device failed",
-            int(fault));
+            StreamFaultText(fault), int(fault));
     }
     const std::uint32_t dropped = droppedFrames_.load(std::memory_order_relaxed);
     const auto now = std::chrono::steady_clock::now();

@@ -68,6 +68,7 @@ public:
     AudioStatus GetUnderrunCount(std::uint32_t& count) const override;
     AudioStatus Start() override;
     AudioStatus Stop(bool immediate) override;
+    AudioStatus DeviceFault() const override { return fault_.load(std::memory_order_relaxed); }
 
     // The transport's side. Output: copies up to bytes of the buffers queued to play and
     // returns how many it copied (fewer when the callback has not given enough back).

@@ -1,11 +1,51 @@
 #include "audio/PulseServer.h"
 
+#include <pulse/rtclock.h>
+
 #include "base/Log.h"
 #include "audio/AudioStatusCodes.h"
 
 namespace {
 
 constexpr const char* kClientName = "Sonarith";
+
+pa_usec_t Microseconds(std::chrono::microseconds duration)
+{
+    return pa_usec_t(duration.count());
+}
+
+const long kAnswerSeconds = long(std::chrono::seconds(PulseServer::kAnswerTimeout).count());
+
+// A wait for the server that ends at a deadline: its timer runs on the main loop's thread.
+class Deadline {
+public:
+    Deadline(pa_context* context, pa_threaded_mainloop* mainloop) : mainloop_(mainloop)
+    {
+        timer_ = pa_context_rttime_new(context, pa_rtclock_now() + Microseconds(PulseServer::kAnswerTimeout),
+                                       Passed, this);
+    }
+    ~Deadline()
+    {
+        if (timer_)
+            pa_threaded_mainloop_get_api(mainloop_)->time_free(timer_);
+    }
+    Deadline(const Deadline&) = delete;
+    Deadline& operator=(const Deadline&) = delete;
+
+    bool passed() const { return passed_; }
+
+private:
+    static void Passed(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* userdata)
+    {
+        auto* deadline = static_cast<Deadline*>(userdata);
+        deadline->passed_ = true;
+        pa_threaded_mainloop_signal(deadline->mainloop_, 0);
+    }
+
+    pa_threaded_mainloop* mainloop_;
+    pa_time_event* timer_ = nullptr;
+    bool passed_ = false;
+};
 
 void Signal(pa_threaded_mainloop* mainloop)
 {
@@ -110,11 +150,7 @@ PulseServer::~PulseServer()
     if (!mainloop_)
         return;
     pa_threaded_mainloop_lock(mainloop_);
-    if (context_) {
-        pa_context_set_state_callback(context_, nullptr, nullptr);
-        pa_context_disconnect(context_);
-        pa_context_unref(context_);
-    }
+    DropContext();
     pa_threaded_mainloop_unlock(mainloop_);
     pa_threaded_mainloop_stop(mainloop_);
     pa_threaded_mainloop_free(mainloop_);
@@ -143,42 +179,113 @@ bool PulseServer::Connected()
     return ContextReady();
 }
 
+void PulseServer::DropContext()
+{
+    StopHeartbeat();
+    if (!context_)
+        return;
+    pa_context_set_state_callback(context_, nullptr, nullptr);
+    pa_context_disconnect(context_);
+    pa_context_unref(context_);
+    context_ = nullptr;
+}
+
+void PulseServer::StopHeartbeat()
+{
+    if (heartbeat_) {
+        pa_threaded_mainloop_get_api(mainloop_)->time_free(heartbeat_);
+        heartbeat_ = nullptr;
+    }
+    if (ping_) {
+        pa_operation_cancel(ping_);
+        pa_operation_unref(ping_);
+        ping_ = nullptr;
+    }
+}
+
+void PulseServer::GiveUp(const char* doing)
+{
+    sonarith::Log("Sound server: no answer to %s within %ld s: taken as gone", doing, kAnswerSeconds);
+    noAnswerAt_ = std::chrono::steady_clock::now();
+    // Disconnecting fails every stream on the server, as the server's death would.
+    StopHeartbeat();
+    if (context_)
+        pa_context_disconnect(context_);
+}
+
+void PulseServer::HeartbeatDue(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* userdata)
+{
+    static_cast<PulseServer*>(userdata)->Beat();
+}
+
+// Asks the server for its information; a question still unanswered after kAnswerTimeout means
+// the server stopped answering.
+void PulseServer::Beat()
+{
+    if (!ContextReady()) {
+        StopHeartbeat();
+        return;
+    }
+    const pa_usec_t now = pa_rtclock_now();
+    if (ping_ && pa_operation_get_state(ping_) != PA_OPERATION_RUNNING) {
+        pa_operation_unref(ping_);
+        ping_ = nullptr;
+    }
+    if (ping_ && now - pingSent_ >= Microseconds(kAnswerTimeout)) {
+        GiveUp("a heartbeat");
+        return;
+    }
+    if (!ping_) {
+        ping_ = pa_context_get_server_info(context_, [](pa_context*, const pa_server_info*, void*) {}, nullptr);
+        pingSent_ = now;
+    }
+    const pa_usec_t due = now + Microseconds(kHeartbeatInterval);
+    if (heartbeat_)
+        pa_context_rttime_restart(context_, heartbeat_, due);
+    else
+        heartbeat_ = pa_context_rttime_new(context_, due, HeartbeatDue, this);
+}
+
 AudioStatus PulseServer::Connect(std::string* error)
 {
-    if (!mainloop_) {
+    const auto fail = [error](const std::string& reason) {
         if (error)
-            *error = "the client library's main loop did not start";
+            *error = reason;
         return kAudioServerNotRunning;
-    }
+    };
+    if (!mainloop_)
+        return fail("the client library's main loop did not start");
     Lock lock(*this);
     if (ContextReady())
         return kAudioNoError;
-    if (context_) {
-        pa_context_set_state_callback(context_, nullptr, nullptr);
-        pa_context_disconnect(context_);
-        pa_context_unref(context_);
-    }
+    const std::string noAnswer = "the sound server did not answer within " + std::to_string(kAnswerSeconds) + " s";
+    if (noAnswerAt_ && std::chrono::steady_clock::now() - *noAnswerAt_ < kNoAnswerHoldOff)
+        return fail(noAnswer);
+    DropContext();
     context_ = pa_context_new(pa_threaded_mainloop_get_api(mainloop_), kClientName);
-    if (!context_) {
-        if (error)
-            *error = "no client context";
-        return kAudioServerNotRunning;
-    }
+    if (!context_)
+        return fail("no client context");
     pa_context_set_state_callback(context_, ContextStateChanged, mainloop_);
-    if (pa_context_connect(context_, address_.empty() ? nullptr : address_.c_str(),
-                           PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
-        for (;;) {
-            const pa_context_state_t state = pa_context_get_state(context_);
-            if (state == PA_CONTEXT_READY)
-                return kAudioNoError;
-            if (!PA_CONTEXT_IS_GOOD(state))
-                break;
-            pa_threaded_mainloop_wait(mainloop_);
+    if (pa_context_connect(context_, address_.empty() ? nullptr : address_.c_str(), PA_CONTEXT_NOAUTOSPAWN,
+                           nullptr) < 0)
+        return fail(pa_strerror(pa_context_errno(context_)));
+    const Deadline deadline(context_, mainloop_);
+    for (;;) {
+        const pa_context_state_t state = pa_context_get_state(context_);
+        if (state == PA_CONTEXT_READY) {
+            noAnswerAt_.reset();
+            Beat();
+            return kAudioNoError;
         }
+        if (!PA_CONTEXT_IS_GOOD(state))
+            return fail(pa_strerror(pa_context_errno(context_)));
+        if (deadline.passed()) {
+            noAnswerAt_ = std::chrono::steady_clock::now();
+            DropContext();
+            return fail(noAnswer);
+        }
+        pa_threaded_mainloop_wait(mainloop_);
     }
-    if (error)
-        *error = pa_strerror(pa_context_errno(context_));
-    return kAudioServerNotRunning;
 }
 
 AudioStatus PulseServer::Failure(const char* request)
@@ -195,8 +302,16 @@ AudioStatus PulseServer::Await(pa_operation* operation, const char* request)
     if (!operation)
         return Failure(request);
     pa_operation_set_state_callback(operation, OperationStateChanged, mainloop_);
-    while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING && ContextReady())
-        pa_threaded_mainloop_wait(mainloop_);
+    {
+        const Deadline deadline(context_, mainloop_);
+        while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING && ContextReady()) {
+            if (deadline.passed()) {
+                GiveUp(request);
+                break;
+            }
+            pa_threaded_mainloop_wait(mainloop_);
+        }
+    }
     const bool done = pa_operation_get_state(operation) == PA_OPERATION_DONE;
     if (!done)
         pa_operation_cancel(operation);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,8 +22,18 @@ struct PulseDevice {
 // made from one thread (the main thread) and wait for the server's answer; the main loop's
 // thread only runs the library's callbacks. A lost connection is made again by the next
 // Connect, so a server that comes back is found again.
+//
+// A server that stops answering (stopped, hung) is taken as gone: a connection attempt or a
+// request gives up after kAnswerTimeout, and while connected the server is asked every
+// kHeartbeatInterval to answer within kAnswerTimeout, so that the streams on a server that
+// froze fail as those on one that died do. For kNoAnswerHoldOff after a server did not
+// answer, Connect fails at once instead of waiting again.
 class PulseServer {
 public:
+    static constexpr auto kAnswerTimeout = std::chrono::seconds(3);
+    static constexpr auto kHeartbeatInterval = std::chrono::seconds(1);
+    static constexpr auto kNoAnswerHoldOff = std::chrono::seconds(10);
+
     // address as the client library takes it ("unix:/run/…/native"); empty for its default
     // (PULSE_SERVER, then the user's session server).
     explicit PulseServer(std::string address);
@@ -59,11 +71,24 @@ public:
     bool ContextReady() const;
     // The status for the context's last error, logged with what was being done.
     AudioStatus Failure(const char* request);
-    // Waits for a request to finish; with the lock held.
+    // Waits for a request to finish, at most kAnswerTimeout; with the lock held.
     AudioStatus Await(pa_operation* operation, const char* request);
 
 private:
+    static void HeartbeatDue(pa_mainloop_api* api, pa_time_event* event, const struct timeval* time,
+                             void* userdata);
+    // With the lock held, on either thread.
+    void Beat();
+    void StopHeartbeat();
+    void DropContext();
+    // Takes a server that did not answer while doing what as gone.
+    void GiveUp(const char* doing);
+
     const std::string address_;
     pa_threaded_mainloop* mainloop_ = nullptr;
     pa_context* context_ = nullptr;
+    pa_time_event* heartbeat_ = nullptr;
+    pa_operation* ping_ = nullptr;
+    pa_usec_t pingSent_ = 0;
+    std::optional<std::chrono::steady_clock::time_point> noAnswerAt_;
 };

@@ -3,6 +3,7 @@
 #include "base/AudioFormat.h"
 #include "base/Log.h"
 #include "audio/AudioDeviceCatalogue.h"
+#include "audio/AudioStatusCodes.h"
 #include "audio/ChooseAudioServices.h"
 #include "audio/ManualRunLoop.h"
 #include "audio/ReuseQueue.h"
@@ -56,6 +57,8 @@ int FeedWavFile(const std::string& path, AudioQueueCallback callback, void* cont
     AnalysisWavFile file;
     if (const std::string problem = file.Open(path); !problem.empty())
         return Fail("", problem);
+    if (!file.Warning().empty())
+        ShowMessage("", "warning: " + file.Warning());
     const StreamRecord record = MakeStreamRecord(kAnalysisFramesPerBuffer);
     std::vector<std::int16_t> samples(std::size_t(kAnalysisFramesPerBuffer) * record.mChannelsPerFrame);
     AudioQueueBuffer buffer;
@@ -148,8 +151,16 @@ int FeedDevice(const AnalysisSource& source, AudioQueueCallback callback, void* 
         const auto timeout = std::chrono::duration_cast<ManualRunLoop::Clock::duration>(
                                  std::chrono::duration<double>(source.seconds))
             + kCaptureGrace;
-        const bool done = runLoop.RunUntil([&feed] { return feed.remaining == 0; }, timeout);
+        // A stream whose device stopped delivering ends the capture at once.
+        const StreamQueue& capture = *queue;
+        const bool done = runLoop.RunUntil(
+            [&feed, &capture] { return feed.remaining == 0 || capture.DeviceFault() != 0; }, timeout);
+        const AudioStatus fault = capture.DeviceFault();
         queue->Stop(true);
+        if (fault != 0 && feed.remaining > 0)
+            return Fail("", sonarith::FormatText("%s delivered %llu of %llu buffers, then its stream stopped: %s",
+                                                 source.device.c_str(), (unsigned long long)(wanted - feed.remaining),
+                                                 (unsigned long long)wanted, StreamFaultText(fault)));
         if (!done)
             return Fail("", sonarith::FormatText("%s delivered %llu of %llu buffers before it stalled",
                                        source.device.c_str(),
@@ -163,28 +174,35 @@ int FeedDevice(const AnalysisSource& source, AudioQueueCallback callback, void* 
 } // namespace
 
 OptionMatch TakeAnalysisSourceOption(const CommandArguments& arguments, std::size_t& index,
-                                     AnalysisSource& source)
+                                     AnalysisSource& source, std::string& error)
 {
     const std::string& option = arguments[index];
     if (IsAudioOption(option)) {
         source.audioOptions.push_back(option);
-        return IsKnownAudioOption(option) ? OptionMatch::kTaken : OptionMatch::kBadUsage;
+        if (IsKnownAudioOption(option))
+            return OptionMatch::kTaken;
+        error = "unknown audio mode in '" + option + "' (auto, server or loopback)";
+        return OptionMatch::kBadUsage;
     }
     if (option != "--in" && option != "--device" && option != "--seconds")
         return OptionMatch::kNotMine;
-    std::string value, error;
+    std::string value;
     if (!TakeOptionValue(arguments, index, value, error))
         return OptionMatch::kBadUsage;
     if (option == "--seconds") {
         source.secondsGiven = true;
         const std::optional<double> seconds = ParseBoundedNumber(value, kAnalysisMaxSeconds);
-        if (!seconds || *seconds <= 0)
+        if (!seconds || *seconds <= 0) {
+            error = OptionNeeds(option, "a number of seconds above 0, at most 86400", value);
             return OptionMatch::kBadUsage;
+        }
         source.seconds = *seconds;
         return OptionMatch::kTaken;
     }
-    if (value.empty())
+    if (value.empty()) {
+        error = option + " needs a value";
         return OptionMatch::kBadUsage;
+    }
     (option == "--in" ? source.wavPath : source.device) = value;
     return OptionMatch::kTaken;
 }
@@ -196,22 +214,25 @@ bool AnalysisSourceIsComplete(const AnalysisSource& source)
     return file || device;
 }
 
-bool TakeAnalysisOptions(const CommandArguments& arguments, AnalysisSource& source,
-                         const std::function<bool(std::size_t& index)>& takeOwn)
+std::string TakeAnalysisOptions(const CommandArguments& arguments, AnalysisSource& source,
+                                const std::function<std::string(std::size_t& index)>& takeOwn)
 {
+    std::string error;
     for (std::size_t index = 0; index < arguments.size(); ++index) {
-        switch (TakeAnalysisSourceOption(arguments, index, source)) {
+        switch (TakeAnalysisSourceOption(arguments, index, source, error)) {
         case OptionMatch::kTaken:
             continue;
         case OptionMatch::kBadUsage:
-            return false;
+            return error;
         case OptionMatch::kNotMine:
             break;
         }
-        if (!takeOwn(index))
-            return false;
+        if (error = takeOwn(index); !error.empty())
+            return error;
     }
-    return AnalysisSourceIsComplete(source);
+    if (!AnalysisSourceIsComplete(source))
+        return "the input is either --in FILE.wav or --device UID|NAME with --seconds S";
+    return {};
 }
 
 std::string AnalysisUsage(std::string_view synopsis, std::string_view options)

@@ -29,19 +29,20 @@ struct AnalysisSource {
 inline constexpr double kAnalysisMaxSeconds = 86400;
 
 // Reads the input option at arguments[index], if it is one (--in, --device, --seconds,
-// --audio=MODE), advancing index to its value.
+// --audio=MODE), advancing index to its value; error says what is wrong with a bad one.
 OptionMatch TakeAnalysisSourceOption(const CommandArguments& arguments, std::size_t& index,
-                                     AnalysisSource& source);
+                                     AnalysisSource& source, std::string& error);
 
 // True when exactly one input was chosen (--in, or --device with --seconds).
 bool AnalysisSourceIsComplete(const AnalysisSource& source);
 
 // Reads an analysis command's options: the input options, and every other one through
 // takeOwn(index), which takes the option at arguments[index] as TakeAnalysisSourceOption
-// does and returns whether it could use it (an unknown option it cannot). Returns false on
-// anything unknown or unusable, or when the input is not complete.
-bool TakeAnalysisOptions(const CommandArguments& arguments, AnalysisSource& source,
-                         const std::function<bool(std::size_t& index)>& takeOwn);
+// does and returns what is wrong with it (an unknown option, a value it cannot use), or
+// nothing. Returns the first problem, naming the option and its value, or that the input is
+// not complete; nothing when the options are good.
+std::string TakeAnalysisOptions(const CommandArguments& arguments, AnalysisSource& source,
+                                const std::function<std::string(std::size_t& index)>& takeOwn);
 
 // An analysis command's usage text: its synopsis, the input options, then its own options.
 std::string AnalysisUsage(std::string_view synopsis, std::string_view options);

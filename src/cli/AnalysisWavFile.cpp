@@ -72,6 +72,7 @@ std::optional<std::uint64_t> FileSize(std::FILE* file)
 
 std::string AnalysisWavFile::Open(const std::string& path)
 {
+    warning_.clear();
     file_.reset(std::fopen(path.c_str(), "rb"));
     if (!file_)
         return path + ": cannot open: " + std::strerror(errno);
@@ -99,6 +100,9 @@ std::string AnalysisWavFile::Open(const std::string& path)
             if (!format)
                 return path + ": found the data chunk before any fmt chunk; " + kNeeded;
             const std::uint64_t available = *size - position;
+            if (chunkBytes > available)
+                warning_ = path + ": its data chunk claims " + std::to_string(chunkBytes) + " bytes, the file holds "
+                    + std::to_string(available) + " after its header; only these are analysed";
             frames_ = std::min<std::uint64_t>(chunkBytes, available) / kBytesPerFrame;
             return {};
         }

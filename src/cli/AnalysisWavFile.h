@@ -17,6 +17,10 @@ public:
     // is cut to what is there).
     std::uint64_t Frames() const { return frames_; }
 
+    // After a successful Open: what the reader of the results should know about the file (a
+    // data chunk that claims more bytes than the file holds), or nothing.
+    const std::string& Warning() const { return warning_; }
+
     // Reads up to `frames` frames into `samples` (two per frame, left first); returns the
     // number of whole frames read.
     std::uint64_t Read(std::int16_t* samples, std::uint64_t frames);
@@ -27,5 +31,6 @@ private:
     };
     std::unique_ptr<std::FILE, Closer> file_;
     std::uint64_t frames_ = 0;
+    std::string warning_;
     std::uint64_t framesRead_ = 0;
 };

@@ -9,7 +9,9 @@
 namespace {
 
 // What strtod reads from the whole text; nothing when text is empty or holds more than a
-// number. outOfRange tells whether strtod found it too large or too small (ERANGE).
+// number. outOfRange tells whether it was too large for a double. One too small to be held
+// exactly (a subnormal number, or one that rounds to zero) reads as strtod rounds it, although
+// strtod flags it with ERANGE too.
 std::optional<double> ReadNumber(std::string_view text, bool& outOfRange)
 {
     const std::string copy(text);
@@ -18,7 +20,7 @@ std::optional<double> ReadNumber(std::string_view text, bool& outOfRange)
     char* end = nullptr;
     errno = 0;
     const double value = std::strtod(copy.c_str(), &end);
-    outOfRange = errno == ERANGE;
+    outOfRange = errno == ERANGE && std::fabs(value) == HUGE_VAL;
     if (end != copy.c_str() + copy.size())
         return std::nullopt;
     return value;
@@ -34,6 +36,11 @@ bool IsHelpOption(std::string_view argument)
 bool IsKnownAudioOption(std::string_view argument)
 {
     return IsAudioOption(argument) && ParseAudioMode(argument.substr(kAudioOption.size()));
+}
+
+std::string OptionNeeds(std::string_view option, std::string_view what, std::string_view value)
+{
+    return std::string(option) + " needs " + std::string(what) + ", not '" + std::string(value) + "'";
 }
 
 bool TakeOptionValue(const CommandArguments& arguments, std::size_t& index, std::string& value,

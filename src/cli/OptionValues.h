@@ -29,7 +29,10 @@ bool IsKnownAudioOption(std::string_view argument);
 bool TakeOptionValue(const CommandArguments& arguments, std::size_t& index, std::string& value,
                      std::string& error);
 
-// A number strtod reads within its range.
+// "OPTION needs WHAT, not 'VALUE'": the message for a value an option cannot use.
+std::string OptionNeeds(std::string_view option, std::string_view what, std::string_view value);
+
+// A number strtod reads without overflowing; a subnormal one is a number too.
 bool ParseNumber(std::string_view text, double& value);
 
 // A finite number no larger in size than largest; one too small to hold reads as strtod

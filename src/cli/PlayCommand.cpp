@@ -1,8 +1,12 @@
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 
+#include "base/AudioFormat.h"
 #include "base/Log.h"
 #include "audio/AudioDeviceCatalogue.h"
+#include "audio/AudioStatusCodes.h"
 #include "audio/AudioStream.h"
 #include "audio/ChooseAudioServices.h"
 #include "audio/DevicePopup.h"
@@ -48,8 +52,8 @@ std::string PlayUsage()
         "\n"
         "The stream's set-up lines go to standard output, its trace to standard error, and at\n"
         "the end one line on standard error says how often the output ran dry (underruns).\n"
-        "Exit status: 0 played, 1 the device is unknown, a file unreadable or the stream did not\n"
-        "start, 2 bad usage.\n";
+        "Exit status: 0 played, 1 the device is unknown, a file unreadable, or the stream did\n"
+        "not start or stopped before the end (the line then says how much was played), 2 bad usage.\n";
     return usage;
 }
 
@@ -98,6 +102,20 @@ public:
     int selected = 0;
 };
 
+// The generator, and how many buffers the device has played: each one played comes back to
+// the callback, which renders the next into it. The callback runs on the queue's own thread.
+struct PlayedBuffers {
+    Generator* generator;
+    std::atomic<std::uint64_t> count{0};
+};
+
+void RenderAndCount(void* context, const StreamRecord& record, AudioQueue& queue, AudioQueueBuffer& buffer)
+{
+    auto& played = *static_cast<PlayedBuffers*>(context);
+    played.count.fetch_add(1, std::memory_order_relaxed);
+    RenderOutputBuffer(played.generator, record, queue, buffer);
+}
+
 } // namespace
 
 int RunPlayCommand(const CommandArguments& arguments)
@@ -131,18 +149,28 @@ int RunPlayCommand(const CommandArguments& arguments)
     }
 
     ManualRunLoop runLoop;
-    AudioStream stream(kGeneratorStream, *services, runLoop, catalogue, popup, RenderOutputBuffer,
-                       generator.get());
+    PlayedBuffers played{generator.get()};
+    AudioStream stream(kGeneratorStream, *services, runLoop, catalogue, popup, RenderAndCount, &played);
     stream.startSound();
     if (stream.startStatus() != 0) {
         stream.stopSound();
         return Fail(kCommand, "the output stream did not start (status " + std::to_string(stream.startStatus()) + ")");
     }
-    runLoop.RunFor(std::chrono::duration_cast<ManualRunLoop::Clock::duration>(
-        std::chrono::duration<double>(options.seconds)));
+    // A stream whose device stopped taking the sound ends the command at once.
+    const StreamQueue& queue = *stream.queue();
+    runLoop.RunUntil([&queue] { return queue.DeviceFault() != 0; },
+                     std::chrono::duration_cast<ManualRunLoop::Clock::duration>(
+                         std::chrono::duration<double>(options.seconds)));
+    const AudioStatus fault = queue.DeviceFault();
     std::uint32_t underruns = 0;
-    stream.queue()->GetUnderrunCount(underruns);
+    queue.GetUnderrunCount(underruns);
     stream.stopSound();
+    if (fault != 0) {
+        const double seconds =
+            double(played.count.load(std::memory_order_relaxed)) * kOutputFramesPerBuffer / sonarith::kSampleRate;
+        return Fail(kCommand, sonarith::FormatText("the output stream stopped after %.2f s played, %u underruns: %s",
+                                                   seconds, underruns, StreamFaultText(fault)));
+    }
     ShowMessage(kCommand, sonarith::FormatText("%g s played, %u underruns", options.seconds, underruns));
     return 0;
 }

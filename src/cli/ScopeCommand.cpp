@@ -95,45 +95,37 @@ Value* ChannelField(std::string_view option, ScopeOptions& options, const Channe
     return nullptr;
 }
 
-// Takes the command's own option at arguments[index], with its value if it has one; false,
-// with error saying why, if it cannot.
-bool TakeScopeOption(const CommandArguments& arguments, std::size_t& index, ScopeOptions& options,
-                     std::string& error)
+// Takes the command's own option at arguments[index], with its value if it has one; what is
+// wrong with it, if anything.
+std::string TakeScopeOption(const CommandArguments& arguments, std::size_t& index, ScopeOptions& options)
 {
     const std::string& option = arguments[index];
     if (bool* on = ChannelField(option, options, kChannelSwitches)) {
         *on = true;
-        return true;
+        return {};
     }
     double* number = option == "--sweep" ? &options.sweep : ChannelField(option, options, kChannelNumbers);
-    if (!number && option != "--out") {
-        error = "unknown option '" + option + "'";
-        return false;
-    }
-    std::string value;
+    if (!number && option != "--out")
+        return "unknown option '" + option + "'";
+    std::string value, error;
     if (!TakeOptionValue(arguments, index, value, error))
-        return false;
-    if (number && !ParseFiniteNumber(value, *number)) {
-        error = option + " needs a finite number, not '" + value + "'";
-        return false;
-    }
-    if (!number && (options.outPath = value).empty()) {
-        error = "--out needs a file name";
-        return false;
-    }
-    return true;
+        return error;
+    if (number && !ParseFiniteNumber(value, *number))
+        return option + " needs a finite number, not '" + value + "'";
+    if (!number && (options.outPath = value).empty())
+        return "--out needs a file name";
+    return {};
 }
 
-// Reads the options; false on anything unknown or unusable, with error saying what when it
-// is one of the command's own.
-bool ParseOptions(const CommandArguments& arguments, ScopeOptions& options, std::string& error)
+// Reads the options; what is wrong with them, if anything.
+std::string ParseOptions(const CommandArguments& arguments, ScopeOptions& options)
 {
-    const bool taken = TakeAnalysisOptions(arguments, options.source, [&](std::size_t& index) {
-        return TakeScopeOption(arguments, index, options, error);
+    std::string error = TakeAnalysisOptions(arguments, options.source, [&](std::size_t& index) {
+        return TakeScopeOption(arguments, index, options);
     });
-    if (taken && options.outPath.empty())
+    if (error.empty() && options.outPath.empty())
         error = "--out FILE.csv is needed";
-    return taken && !options.outPath.empty();
+    return error;
 }
 
 // The scope window's controls, as the options set them.
@@ -207,9 +199,8 @@ int RunScopeCommand(const CommandArguments& arguments)
     if (HasAnalysisHelpOption(arguments))
         return ShowHelp(usage);
     ScopeOptions options;
-    std::string error;
-    if (!ParseOptions(arguments, options, error))
-        return error.empty() ? ShowBadUsage(usage) : ShowBadUsage(kCommand, error, usage);
+    if (const std::string error = ParseOptions(arguments, options); !error.empty())
+        return ShowBadUsage(kCommand, error, usage);
 
     // Opened first, so that a file that cannot be written ends the command before a capture.
     OutputFile out(std::fopen(options.outPath.c_str(), "w"));

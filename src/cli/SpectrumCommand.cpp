@@ -61,26 +61,39 @@ bool ParseFftSize(std::string_view text, std::int32_t& size)
     return true;
 }
 
-// Takes the command's own option at arguments[index], with its value; false if it cannot.
-bool TakeSpectrumOption(const CommandArguments& arguments, std::size_t& index, SpectrumOptions& options)
+// Whether the value suits the option, and what the option takes.
+struct ValueCheck {
+    bool taken;
+    const char* takes;
+};
+
+ValueCheck ParseValue(const std::string& option, const std::string& value, SpectrumOptions& options)
 {
-    const std::string& option = arguments[index];
-    std::string value, error;
-    if (!TakeOptionValue(arguments, index, value, error))
-        return false;
     if (option == "--fft-size")
-        return ParseFftSize(value, options.fftSize);
+        return {ParseFftSize(value, options.fftSize), "a power of two from 64 to 131072"};
     if (option == "--window")
-        return ParseWindowOption(value, options.window);
+        return {ParseWindowOption(value, options.window), kWindowOptionValues};
     if (option == "--average")
-        return ParseInteger(value, 1, INT32_MAX, options.average);
-    if (option == "--out")
-        return !(options.outPath = value).empty();
-    return false;
+        return {ParseInteger(value, 1, INT32_MAX, options.average), "a whole number from 1 to 2147483647"};
+    return {!(options.outPath = value).empty(), "a file name"};
 }
 
-// Reads the options; false on anything unknown or unusable.
-bool ParseOptions(const CommandArguments& arguments, SpectrumOptions& options)
+// Takes the command's own option at arguments[index], with its value; what is wrong if it
+// cannot.
+std::string TakeSpectrumOption(const CommandArguments& arguments, std::size_t& index, SpectrumOptions& options)
+{
+    const std::string& option = arguments[index];
+    if (option != "--fft-size" && option != "--window" && option != "--average" && option != "--out")
+        return "unknown option '" + option + "'";
+    std::string value, error;
+    if (!TakeOptionValue(arguments, index, value, error))
+        return error;
+    const ValueCheck check = ParseValue(option, value, options);
+    return check.taken ? std::string() : OptionNeeds(option, check.takes, value);
+}
+
+// Reads the options; what is wrong with them, if anything.
+std::string ParseOptions(const CommandArguments& arguments, SpectrumOptions& options)
 {
     return TakeAnalysisOptions(arguments, options.source, [&](std::size_t& index) {
         return TakeSpectrumOption(arguments, index, options);
@@ -138,8 +151,8 @@ int RunSpectrumCommand(const CommandArguments& arguments)
     if (HasAnalysisHelpOption(arguments))
         return ShowHelp(usage);
     SpectrumOptions options;
-    if (!ParseOptions(arguments, options))
-        return ShowBadUsage(usage);
+    if (const std::string error = ParseOptions(arguments, options); !error.empty())
+        return ShowBadUsage("spectrum", error, usage);
 
     // The engine's ring and power array are large: keep them off the stack.
     auto engine = std::make_unique<SpectrumEngine>();

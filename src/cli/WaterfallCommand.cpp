@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -61,52 +62,91 @@ struct WaterfallOptions {
     std::string outPath;
 };
 
-bool ParseValue(const std::string& option, const std::string& value, WaterfallOptions& options)
-{
-    if (option == "--fft-log2")
-        return ParseInteger(value, kMinWaterfallFftLog2, kMaxWaterfallFftLog2, options.fftLog2);
-    if (option == "--speedup")
-        return ParseInteger(value, 1, kWaterfallImageWidth, options.speedup);
-    if (option == "--window")
-        return ParseWindowOption(value, options.window);
-    if (option == "--start-hz")
-        return ParseFiniteNumber(value, options.startHz);
-    if (option == "--end-hz")
-        return ParseFiniteNumber(value, options.endHz);
-    if (option == "--min-db")
-        return ParseFiniteNumber(value, options.minDB);
-    if (option == "--max-db")
-        return ParseFiniteNumber(value, options.maxDB);
-    if (option == "--width")
-        return ParseInteger(value, 1, WaterfallImage::kWidth, options.width);
-    if (option == "--height")
-        return ParseInteger(value, 1, WaterfallImage::kHeight, options.height);
-    if (option == "--out")
-        return !(options.outPath = value).empty();
-    return false;
-}
+constexpr const char* kFiniteNumber = "a finite number";
+constexpr const char* kFloatNumber = "a finite number that a 32-bit float holds";
 
-// Takes the command's own option at arguments[index], with its value if it has one; false
-// if it cannot.
-bool TakeWaterfallOption(const CommandArguments& arguments, std::size_t& index, WaterfallOptions& options)
+// One option with a value: how it reads it into the options, and what it takes.
+struct ValueOption {
+    std::string_view name;
+    bool (*parse)(const std::string& value, WaterfallOptions& options);
+    const char* takes;
+};
+
+constexpr ValueOption kValueOptions[] = {
+    {"--fft-log2",
+     [](const std::string& value, WaterfallOptions& options) {
+         return ParseInteger(value, kMinWaterfallFftLog2, kMaxWaterfallFftLog2, options.fftLog2);
+     },
+     "a whole number from 6 to 17"},
+    {"--speedup",
+     [](const std::string& value, WaterfallOptions& options) {
+         return ParseInteger(value, 1, kWaterfallImageWidth, options.speedup);
+     },
+     "a whole number from 1 to 1536"},
+    {"--window",
+     [](const std::string& value, WaterfallOptions& options) { return ParseWindowOption(value, options.window); },
+     kWindowOptionValues},
+    {"--start-hz",
+     [](const std::string& value, WaterfallOptions& options) { return ParseFiniteNumber(value, options.startHz); },
+     kFiniteNumber},
+    {"--end-hz",
+     [](const std::string& value, WaterfallOptions& options) { return ParseFiniteNumber(value, options.endHz); },
+     kFiniteNumber},
+    {"--min-db",
+     [](const std::string& value, WaterfallOptions& options) { return ParseFiniteNumber(value, options.minDB); },
+     kFloatNumber},
+    {"--max-db",
+     [](const std::string& value, WaterfallOptions& options) { return ParseFiniteNumber(value, options.maxDB); },
+     kFloatNumber},
+    {"--width",
+     [](const std::string& value, WaterfallOptions& options) {
+         return ParseInteger(value, 1, WaterfallImage::kWidth, options.width);
+     },
+     "a whole number from 1 to 1536"},
+    {"--height",
+     [](const std::string& value, WaterfallOptions& options) {
+         return ParseInteger(value, 1, WaterfallImage::kHeight, options.height);
+     },
+     "a whole number from 1 to 1024"},
+    {"--out", [](const std::string& value, WaterfallOptions& options) { return !(options.outPath = value).empty(); },
+     "a file name"},
+};
+
+// Takes the command's own option at arguments[index], with its value if it has one; what is
+// wrong if it cannot.
+std::string TakeWaterfallOption(const CommandArguments& arguments, std::size_t& index, WaterfallOptions& options)
 {
     const std::string& option = arguments[index];
     if (option == "--color") {
         options.color = true;
-        return true;
+        return {};
     }
-    std::string value, error;
-    return TakeOptionValue(arguments, index, value, error) && ParseValue(option, value, options);
+    for (const ValueOption& entry : kValueOptions) {
+        if (option != entry.name)
+            continue;
+        std::string value, error;
+        if (!TakeOptionValue(arguments, index, value, error))
+            return error;
+        return entry.parse(value, options) ? std::string() : OptionNeeds(option, entry.takes, value);
+    }
+    return "unknown option '" + option + "'";
 }
 
-// Reads the options; false on anything unknown or unusable.
-bool ParseOptions(const CommandArguments& arguments, WaterfallOptions& options)
+// Reads the options; what is wrong with them, if anything.
+std::string ParseOptions(const CommandArguments& arguments, WaterfallOptions& options)
 {
-    const bool taken = TakeAnalysisOptions(arguments, options.source, [&](std::size_t& index) {
-        return TakeWaterfallOption(arguments, index, options);
-    });
-    const bool speedupFits = options.speedup <= (std::int64_t{1} << options.fftLog2);
-    return taken && speedupFits && !options.outPath.empty();
+    if (std::string error = TakeAnalysisOptions(arguments, options.source, [&](std::size_t& index) {
+            return TakeWaterfallOption(arguments, index, options);
+        });
+        !error.empty())
+        return error;
+    const std::int64_t fftLen = std::int64_t{1} << options.fftLog2;
+    if (options.speedup > fftLen)
+        return sonarith::FormatText("--speedup %d is more than the transform size 2^%d = %lld", options.speedup,
+                                    options.fftLog2, (long long)fftLen);
+    if (options.outPath.empty())
+        return "--out FILE.png is missing";
+    return {};
 }
 
 bool WritePng(const WaterfallImage& image, const std::string& path)
@@ -124,8 +164,8 @@ int RunWaterfallCommand(const CommandArguments& arguments)
     if (HasAnalysisHelpOption(arguments))
         return ShowHelp(usage);
     WaterfallOptions options;
-    if (!ParseOptions(arguments, options))
-        return ShowBadUsage(usage);
+    if (const std::string error = ParseOptions(arguments, options); !error.empty())
+        return ShowBadUsage("waterfall", error, usage);
 
     // The engine's stores hold several megabytes: keep them off the stack.
     auto waterfall = std::make_unique<Waterfall>();

@@ -8,6 +8,10 @@
 #include "generator/Generator.h"
 
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace {
 
 struct SwitchKey {
@@ -28,6 +32,15 @@ constexpr SwitchKey kSwitches[] = {
 std::int32_t CheckboxValue(const QCheckBox& checkbox)
 {
     return checkbox.isChecked() ? 1 : 0;
+}
+
+// The float a sweep value is stored as. One beyond the float range is stored as the largest
+// float of its sign: an infinity would be written as "inf", which the window does not read
+// back as a number.
+float SweepStoredFloat(double value)
+{
+    constexpr double kLargest = std::numeric_limits<float>::max();
+    return StoredFloat(std::isnan(value) ? value : std::clamp(value, -kLargest, kLargest));
 }
 
 } // namespace
@@ -176,13 +189,13 @@ void SweepController::rateTextChanged()
 void SweepController::applicationWillTerminate()
 {
     const SweepSettings& settings = generator_.sweepSettings;
-    preferences_.setFloat(QStringLiteral("sweepStart"), StoredFloat(FieldDoubleValue(ui.startFreq->text())));
-    preferences_.setFloat(QStringLiteral("sweepEnd"), StoredFloat(FieldDoubleValue(ui.endFreq->text())));
-    preferences_.setFloat(QStringLiteral("sweepRate"), StoredFloat(FieldDoubleValue(ui.rate->text())));
+    preferences_.setFloat(QStringLiteral("sweepStart"), SweepStoredFloat(FieldDoubleValue(ui.startFreq->text())));
+    preferences_.setFloat(QStringLiteral("sweepEnd"), SweepStoredFloat(FieldDoubleValue(ui.endFreq->text())));
+    preferences_.setFloat(QStringLiteral("sweepRate"), SweepStoredFloat(FieldDoubleValue(ui.rate->text())));
     // The amplitudes the sweep plays: the slider's value once it was moved, and until then the
     // stored amplitude itself rather than the nearest slider step.
-    preferences_.setFloat(QStringLiteral("sweepAmplitudeLeft"), StoredFloat(settings.sweepAmplitudeLeft.load()));
-    preferences_.setFloat(QStringLiteral("sweepAmplitudeRight"), StoredFloat(settings.sweepAmplitudeRight.load()));
+    preferences_.setFloat(QStringLiteral("sweepAmplitudeLeft"), SweepStoredFloat(settings.sweepAmplitudeLeft.load()));
+    preferences_.setFloat(QStringLiteral("sweepAmplitudeRight"), SweepStoredFloat(settings.sweepAmplitudeRight.load()));
     for (const SwitchKey& entry : kSwitches)
         preferences_.setInteger(QLatin1String(entry.key), (settings.*entry.setting).load());
     preferences_.synchronize();

@@ -137,11 +137,22 @@ void WindowControl::LoadChannels()
         entry.genType = preferences_.integerForKey(ChannelKey("GenType", channel));
         entry.enabled = preferences_.integerForKey(ChannelKey("Enabled", channel));
     }
-    if (LoadStoredChannels(generator_, stored) && !writeFirstRunDefaults_(preferences_))
-        dialogs_.showError(this, tr("Settings Will Not Be Kept"),
-                           tr("Sonarith cannot write its preferences to “%1”; what you set in this session "
-                              "will be lost when it quits.")
-                               .arg(preferences_.path()));
+    const bool firstRun = LoadStoredChannels(generator_, stored);
+    // Notices, not modal boxes: the window shows, and quitting works, while they are up.
+    if (const UnreadablePreferences& unreadable = preferences_.unreadable(); unreadable.found)
+        dialogs_.showNotice(this, tr("Settings Could Not Be Read"),
+                            (unreadable.keptAs.isEmpty()
+                                 ? tr("Sonarith could not read its preferences file “%1”, nor move it aside (%2); "
+                                      "it starts with its first-run settings and will write them over that file.")
+                                       .arg(preferences_.path(), unreadable.moveError)
+                                 : tr("Sonarith could not read its preferences file “%1”; it starts with its "
+                                      "first-run settings. The file is kept as “%2”.")
+                                       .arg(preferences_.path(), unreadable.keptAs)));
+    if (firstRun && !writeFirstRunDefaults_(preferences_))
+        dialogs_.showNotice(this, tr("Settings Will Not Be Kept"),
+                            tr("Sonarith cannot write its preferences to “%1”; what you set in this session "
+                               "will be lost when it quits.")
+                                .arg(preferences_.path()));
 }
 
 void WindowControl::BuildControls()

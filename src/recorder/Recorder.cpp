@@ -133,9 +133,13 @@ RecorderStatus FlushRecording(Recorder& recorder)
         return {};
 
     ring.recording.store(false, std::memory_order_release);
+    // A write cut short may end inside a frame: the recording keeps its whole frames only.
+    recorder.recordedBytes -= recorder.recordedBytes % kRecordBytesPerFrame;
     RecorderStatus status{"writing " + recorder.recordPath + " failed: " + Reason(error) +
                           "; the recording was stopped after " + std::to_string(recorder.recordedBytes) +
                           " bytes"};
+    if (::ftruncate(recorder.recordFile, off_t(kWavHeaderBytes + recorder.recordedBytes)) != 0)
+        status.error += "; cannot cut off the part of a frame after them: " + Reason(errno);
     const RecorderStatus closed = CloseRecording(recorder);
     if (!closed.ok())
         status.error += "; " + closed.error;

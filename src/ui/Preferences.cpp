@@ -4,6 +4,7 @@
 #include "base/Log.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -16,6 +17,33 @@ namespace {
 
 constexpr const char* kStoreFolder = "sonarith";
 constexpr const char* kStoreFile = "sonarith.conf";
+constexpr const char* kUnreadableSuffix = ".bad";
+
+// Moves a file at path that is not an INI file out of the store's way.
+UnreadablePreferences SetAsideIfUnreadable(const QString& path)
+{
+    UnreadablePreferences unreadable;
+    // Reading changes nothing, so this look leaves the file as it is. The file is parsed, and
+    // its status known, on the first read of a key.
+    QSettings probe(path, QSettings::IniFormat);
+    probe.allKeys();
+    unreadable.found = probe.status() == QSettings::FormatError;
+    if (!unreadable.found)
+        return unreadable;
+    const QString keptAs = path + QLatin1String(kUnreadableSuffix);
+    QFile::remove(keptAs);
+    QFile file(path);
+    if (file.rename(keptAs)) {
+        unreadable.keptAs = keptAs;
+        sonarith::Log("cannot read the preferences in %s: kept aside as %s", qUtf8Printable(path),
+                      qUtf8Printable(keptAs));
+    } else {
+        unreadable.moveError = file.errorString();
+        sonarith::Log("cannot read the preferences in %s, nor move it aside: %s", qUtf8Printable(path),
+                      qUtf8Printable(unreadable.moveError));
+    }
+    return unreadable;
+}
 
 // The stored text, trimmed; numbers are kept as text so a person can read and edit them.
 std::string StoredText(const QSettings& settings, const QString& key)
@@ -45,7 +73,10 @@ float StoredFloat(double value)
     return static_cast<float>(value);
 }
 
-Preferences::Preferences(const QString& path) : settings_(path, QSettings::IniFormat) {}
+Preferences::Preferences(const QString& path)
+    : unreadable_(SetAsideIfUnreadable(path)), settings_(path, QSettings::IniFormat)
+{
+}
 
 QString Preferences::DefaultPath()
 {

@@ -7,17 +7,27 @@
 // an infinity beyond the float range, NaN for NaN.
 float StoredFloat(double value);
 
+// What became of a preferences file that could not be read.
+struct UnreadablePreferences {
+    bool found = false;  // the file is there but is no INI file
+    QString keptAs;      // where it was moved, beside it; empty when it could not be moved
+    QString moveError;   // why it could not be moved
+};
+
 // The per-user preferences store: an INI file of plain-text values. Typed getters read a
 // key that is missing or does not hold a number of that type as 0 (false), as every window
 // expects when it loads its keys.
 class Preferences {
 public:
+    // A file that cannot be read is moved aside (to its name with ".bad" added, replacing an
+    // older one) rather than overwritten: the store then starts empty, as on a first run.
     explicit Preferences(const QString& path);
 
     // $XDG_CONFIG_HOME/sonarith/sonarith.conf, or ~/.config/sonarith/sonarith.conf.
     static QString DefaultPath();
 
     QString path() const;
+    const UnreadablePreferences& unreadable() const { return unreadable_; }
 
     float floatForKey(const QString& key) const;
     double doubleForKey(const QString& key) const;
@@ -35,5 +45,6 @@ public:
     bool synchronize();
 
 private:
+    UnreadablePreferences unreadable_; // set aside before the store reads the file
     QSettings settings_;
 };

@@ -24,3 +24,11 @@ void NativeDialogs::showError(QWidget* parent, const QString& title, const QStri
 {
     QMessageBox::warning(parent, title, text);
 }
+
+void NativeDialogs::showNotice(QWidget* parent, const QString& title, const QString& text)
+{
+    auto* box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+}

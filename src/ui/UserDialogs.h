@@ -20,6 +20,10 @@ public:
 
     // Tells the user that something they asked for did not happen.
     virtual void showError(QWidget* parent, const QString& title, const QString& text) = 0;
+
+    // Tells the user something without waiting for an answer: the message stays up while the
+    // application goes on (and quits, if asked to).
+    virtual void showNotice(QWidget* parent, const QString& title, const QString& text) = 0;
 };
 
 class NativeDialogs final : public UserDialogs {
@@ -28,4 +32,5 @@ public:
                          const QString& suffix) override;
     QString openFileName(QWidget* parent, const QString& message) override;
     void showError(QWidget* parent, const QString& title, const QString& text) override;
+    void showNotice(QWidget* parent, const QString& title, const QString& text) override;
 };

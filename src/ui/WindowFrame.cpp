@@ -3,9 +3,18 @@
 #include "ui/Preferences.h"
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+#include <optional>
+
 namespace {
+
+// How much of a restored frame must lie on one screen, in each direction, for the user to see
+// and grab it; a smaller frame must lie on it whole.
+constexpr qint64 kMinVisibleExtent = 48;
 
 class FrameAutosave final : public QObject {
 public:
@@ -37,17 +46,55 @@ private:
     const QString name_;
 };
 
+// The length of [start, start + length) that falls in [lowest, lowest + extent), in 64 bits so
+// that no stored value can overflow.
+qint64 Overlap(qint64 start, qint64 length, qint64 lowest, qint64 extent)
+{
+    return std::max<qint64>(0, std::min(start + length, lowest + extent) - std::max(start, lowest));
+}
+
+bool VisibleOnAScreen(qint64 x, qint64 y, qint64 width, qint64 height)
+{
+    const qint64 wantedWidth = std::min(width, kMinVisibleExtent);
+    const qint64 wantedHeight = std::min(height, kMinVisibleExtent);
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    return std::any_of(screens.begin(), screens.end(), [&](const QScreen* screen) {
+        const QRect area = screen->availableGeometry();
+        return Overlap(x, width, area.x(), area.width()) >= wantedWidth &&
+               Overlap(y, height, area.y(), area.height()) >= wantedHeight;
+    });
+}
+
+// The stored "x y width height", when it is four whole numbers giving a frame no larger than
+// the screens together, that the user can see on one of them.
+std::optional<QRect> UsableFrame(const QString& stored)
+{
+    const QStringList parts = stored.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (parts.size() != 4)
+        return std::nullopt;
+    qint64 values[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        values[i] = parts[i].toInt(&ok);
+        if (!ok)
+            return std::nullopt;
+    }
+    const auto [x, y, width, height] = values;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary || width <= 0 || height <= 0)
+        return std::nullopt;
+    const QRect desktop = primary->virtualGeometry();
+    if (width > desktop.width() || height > desktop.height() || !VisibleOnAScreen(x, y, width, height))
+        return std::nullopt;
+    return QRect(int(x), int(y), int(width), int(height));
+}
+
 } // namespace
 
 void SetWindowFrameAutosaveName(QWidget& window, Preferences& preferences, const QString& name)
 {
-    const QStringList parts = preferences.stringForKey(name).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (parts.size() == 4) {
-        bool ok[4] = {};
-        const QRect frame(parts[0].toInt(&ok[0]), parts[1].toInt(&ok[1]), parts[2].toInt(&ok[2]),
-                          parts[3].toInt(&ok[3]));
-        if (ok[0] && ok[1] && ok[2] && ok[3] && frame.width() > 0 && frame.height() > 0)
-            window.setGeometry(frame);
-    }
+    // A frame that cannot be shown leaves the window's own, which is then saved in its place.
+    if (const std::optional<QRect> frame = UsableFrame(preferences.stringForKey(name)))
+        window.setGeometry(*frame);
     window.installEventFilter(new FrameAutosave(window, preferences, name));
 }

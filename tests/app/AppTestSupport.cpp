@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QMenuBar>
+#include <QProcess>
 #include <QSettings>
 #include <QTimer>
 
@@ -32,6 +33,11 @@ QString ScriptedDialogs::openFileName(QWidget*, const QString& message)
 void ScriptedDialogs::showError(QWidget*, const QString& title, const QString& text)
 {
     errors << title + QStringLiteral(": ") + text;
+}
+
+void ScriptedDialogs::showNotice(QWidget* parent, const QString& title, const QString& text)
+{
+    showError(parent, title, text);
 }
 
 AppFixture::AppFixture() = default;
@@ -133,6 +139,16 @@ std::vector<std::int16_t> RenderBuffers(Generator& generator, int count)
         rendered.insert(rendered.end(), samples.begin(), samples.end());
     }
     return rendered;
+}
+
+void StartApplication(QProcess& program, const QString& path, const QString& store)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("SONARITH_AUDIO"), QStringLiteral("loopback"));
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(path, {QStringLiteral("--preferences"), store});
 }
 
 QByteArray ReadFile(const QString& path)

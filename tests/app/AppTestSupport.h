@@ -16,6 +16,7 @@
 #include "support/LogCapture.h"
 
 class QAction;
+class QProcess;
 
 // File dialogs that answer from a script (an empty answer is a cancel) and message boxes
 // that are only recorded, so no test waits on a modal dialog.
@@ -24,10 +25,11 @@ public:
     QString saveFileName(QWidget*, const QString& message, const QString& filter, const QString& suffix) override;
     QString openFileName(QWidget*, const QString& message) override;
     void showError(QWidget*, const QString& title, const QString& text) override;
+    void showNotice(QWidget*, const QString& title, const QString& text) override;
 
     std::deque<QString> answers;
     QStringList messages; // the dialogs' messages, in order
-    QStringList errors;   // "title: text" of every message box
+    QStringList errors;   // "title: text" of every message box, modal or not
 };
 
 // A throw-away preferences file, and the application started on it with the audio test
@@ -79,3 +81,7 @@ private:
 std::vector<std::int16_t> RenderBuffers(Generator& generator, int count);
 
 QByteArray ReadFile(const QString& path);
+
+// Starts the built application (its path) on the offscreen platform, with the loopback as its
+// only device and store as its preferences, its standard output and error merged.
+void StartApplication(QProcess& program, const QString& path, const QString& store);

@@ -196,12 +196,7 @@ TEST(ShellTest, TerminationSignalQuitsTheWayQuitDoes)
     QTemporaryDir folder;
     const QString store = folder.filePath(QStringLiteral("sonarith.conf"));
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("SONARITH_AUDIO"), QStringLiteral("loopback"));
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(QStringLiteral(SONARITH_APP), {QStringLiteral("--preferences"), store});
+    StartApplication(program, QStringLiteral(SONARITH_APP), store);
     ASSERT_TRUE(program.waitForStarted());
     // The first-run defaults are saved during start-up: the program is up once they are there.
     for (int wait = 0; wait < 100 && !QFileInfo::exists(store); ++wait)

@@ -1,14 +1,8 @@
-#include <csignal>
-#include <fstream>
-#include <thread>
-
 #include <gtest/gtest.h>
-#include <sys/types.h>
 
 #include "AudioTestSupport.h"
 #include "support/LogCapture.h"
 #include "support/SoundServer.h"
-#include "support/TemporaryFolder.h"
 #include "audio/AudioDeviceCatalogue.h"
 #include "audio/AudioStatusCodes.h"
 #include "audio/AudioStream.h"
@@ -22,48 +16,6 @@ using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
 constexpr auto kPatience = std::chrono::seconds(20);
-
-// A sound server of this test's own, in a runtime folder of its own, so that killing it
-// leaves the server the other tests share alone.
-class PrivateServer {
-public:
-    ~PrivateServer() { Kill(); }
-
-    std::string Address() const { return "unix:" + Folder() + "/pulse/native"; }
-
-    bool Start()
-    {
-        CommandOutput("env -u PULSE_SERVER XDG_RUNTIME_DIR='" + Folder() +
-                      "' pulseaudio --daemonize=yes --exit-idle-time=-1 --disallow-exit -n"
-                      " --use-pid-file=yes --log-target=file:'" + Folder() + "/pulse.log'"
-                      " --load=module-native-protocol-unix"
-                      " --load='module-null-sink sink_name=private'");
-        for (int i = 0; i < 100; ++i) {
-            if (CommandOutput("pactl -s " + Address() + " info").find("Server Name") != std::string::npos)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-
-    // Ends the server at once, as a crash would.
-    void Kill()
-    {
-        std::ifstream pidFile(Folder() + "/pulse/pid");
-        pid_t pid = 0;
-        if (!(pidFile >> pid) || pid <= 0)
-            return;
-        ::kill(pid, SIGKILL);
-        for (int i = 0; i < 100 && ::kill(pid, 0) == 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        std::remove((Folder() + "/pulse/pid").c_str());
-    }
-
-private:
-    std::string Folder() const { return runtime_.path().string(); }
-
-    TemporaryFolder runtime_{"sonarith-server"};
-};
 
 TEST(ServerRestart, StreamsReportTheLossTheLoopbackPlaysOnAndAStartAfterTheReturnWorks)
 {

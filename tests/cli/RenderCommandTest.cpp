@@ -238,6 +238,18 @@ TEST_F(RenderCommandTest, BadInputIsNamedAndLeavesNoOutput)
     }
 }
 
+// A subnormal number is a number: strtod's range error for it is no reason to refuse it.
+TEST_F(RenderCommandTest, SubnormalNumbersAreTaken)
+{
+    for (const char* value : {"4.9e-324", "-2.2e-310", "1e-400"}) {
+        SCOPED_TRACE(value);
+        const ProgramRun outcome = Render({"--out", Path("take.wav"), "--sweep-start", value, "--sweep-rate", value});
+        EXPECT_EQ(outcome.exitStatus, 0) << outcome.err;
+    }
+    EXPECT_EQ(Render({"--out", Path("take.wav"), "--seconds", "4.9e-324"}).exitStatus, 0);
+    EXPECT_EQ(fs::file_size(Path("take.wav")), kHeader + kBufferBytes);
+}
+
 TEST_F(RenderCommandTest, OutputThatCannotBeWrittenIsNamed)
 {
     const std::pair<std::string, std::string> cases[] = {

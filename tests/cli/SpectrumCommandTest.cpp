@@ -105,6 +105,10 @@ TEST_F(SpectrumCommandTest, WritesThePowerOfTheLastTransformToTheBit)
                                   (dir / "power.csv").string()});
         ASSERT_EQ(run.exitStatus, 0) << run.err;
         EXPECT_NE(run.err.find("1234 frames left over"), std::string::npos) << run.err;
+        const std::string claims = "sonarith-cli: warning: " + (dir / "tones.wav").string() +
+                                   ": its data chunk claims 4294967295 bytes, the file holds " +
+                                   std::to_string(samples.size() * 2) + " after its header; only these are analysed\n";
+        EXPECT_EQ(run.err.find(claims) != std::string::npos, claimed == 0xFFFFFFFFu) << run.err;
 
         const std::vector<std::string> rows = Lines(ReadText(dir / "power.csv"));
         ASSERT_EQ(rows.size(), 1025u);
@@ -180,33 +184,45 @@ TEST_F(SpectrumCommandTest, InputTooShortForOneTransformFails)
     EXPECT_FALSE(fs::exists(dir / "power.csv"));
 }
 
-TEST_F(SpectrumCommandTest, BadOptionsPrintTheUsage)
+TEST_F(SpectrumCommandTest, BadOptionsAreNamedBeforeTheUsage)
 {
     const std::string tone = Sox("tone.wav", "-r 44100 -c 2 -b 16", 1.0);
-    const std::vector<std::vector<std::string>> cases = {
-        {},
-        {"--in"},
-        {"--in", tone, "--fft-size", "1000"},
-        {"--in", tone, "--fft-size", "262144"},
-        {"--in", tone, "--window", "Hanning"},
-        {"--in", tone, "--window", "10"},
-        {"--in", tone, "--average", "0"},
-        {"--in", tone, "--average", "two"},
-        {"--in", tone, "--colour"},
-        {"--in", tone, "--out"},
-        {"--in", tone, "--device", "test", "--seconds", "1"},
-        {"--device", "test"},
-        {"--device", "test", "--seconds", "-1"},
-        {"--seconds", "1"},
-        {"--device", "test", "--seconds", "0"},
-        {"--device", "test", "--seconds", "86401"},
-        {"--device", "test", "--seconds", "nan"},
-        {"--audio=speakers", "--device", "test", "--seconds", "1"},
+    const std::string noInput = "the input is either --in FILE.wav or --device UID|NAME with --seconds S";
+    const std::string seconds = "--seconds needs a number of seconds above 0, at most 86400, not '";
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {{}, noInput},
+        {{"--in"}, "--in needs a value"},
+        {{"--in", tone, "--fft-size", "3"}, "--fft-size needs a power of two from 64 to 131072, not '3'"},
+        {{"--in", tone, "--fft-size", "1000"}, "--fft-size needs a power of two from 64 to 131072, not '1000'"},
+        {{"--in", tone, "--fft-size", "262144"}, "not '262144'"},
+        {{"--in", tone, "--window", "Hanning"}, "--window needs a window's name or its index from 0 to 9, not 'Hanning'"},
+        {{"--in", tone, "--window", "10"}, "not '10'"},
+        {{"--in", tone, "--average", "0"}, "--average needs a whole number from 1 to 2147483647, not '0'"},
+        {{"--in", tone, "--average", "two"}, "not 'two'"},
+        {{"--in", tone, "--colour"}, "unknown option '--colour'"},
+        {{"--in", tone, "--out"}, "--out needs a value"},
+        {{"--in", tone, "--out", ""}, "--out needs a file name, not ''"},
+        {{"--in", tone, "--device", "test", "--seconds", "1"}, noInput},
+        {{"--device", "test"}, noInput},
+        {{"--device", "test", "--seconds", "-1"}, seconds + "-1'"},
+        {{"--seconds", "1"}, noInput},
+        {{"--device", "test", "--seconds", "0"}, seconds + "0'"},
+        {{"--device", "test", "--seconds", "86401"}, seconds + "86401'"},
+        {{"--device", "test", "--seconds", "nan"}, seconds + "nan'"},
+        {{"--audio=speakers", "--device", "test", "--seconds", "1"},
+         "unknown audio mode in '--audio=speakers' (auto, server or loopback)"},
     };
-    for (const auto& arguments : cases) {
-        const ProgramRun run = Spectrum(arguments);
-        EXPECT_EQ(run.exitStatus, 2) << ::testing::PrintToString(arguments);
-        EXPECT_EQ(run.err.rfind("usage: sonarith-cli spectrum", 0), 0u) << run.err;
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(::testing::PrintToString(entry.arguments));
+        const ProgramRun run = Spectrum(entry.arguments);
+        EXPECT_EQ(run.exitStatus, 2);
+        const std::string firstLine = run.err.substr(0, run.err.find('\n'));
+        EXPECT_EQ(firstLine.rfind("sonarith-cli spectrum: ", 0), 0u) << run.err;
+        EXPECT_NE(firstLine.find(entry.message), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("\nusage: sonarith-cli spectrum"), std::string::npos) << run.err;
     }
 
     const ProgramRun help = Spectrum({"--help"});

@@ -104,31 +104,41 @@ TEST_F(WaterfallCommandTest, AnInputTooShortForOneBlockIsAnError)
     EXPECT_FALSE(fs::exists(png));
 }
 
-TEST_F(WaterfallCommandTest, BadUsagePrintsTheUsageAndExitsWithTwo)
+TEST_F(WaterfallCommandTest, BadUsageNamesTheOptionAndValueThenPrintsTheUsageAndExitsWithTwo)
 {
     const std::string in = wav.string(), out = png.string();
-    const std::vector<std::vector<std::string>> cases = {
-        {"--in", in},                                   // no --out
-        {"--out", out},                                 // no input
-        {"--in", in, "--out", out, "--frobnicate"},
-        {"--in", in, "--out", out, "--fft-log2", "5"},
-        {"--in", in, "--out", out, "--fft-log2", "18"},
-        {"--in", in, "--out", out, "--speedup", "0"},
-        {"--in", in, "--out", out, "--speedup", "1537"},
-        {"--in", in, "--out", out, "--fft-log2", "7", "--speedup", "129"},
-        {"--in", in, "--out", out, "--window", "10"},
-        {"--in", in, "--out", out, "--window", "Kaiser"},
-        {"--in", in, "--out", out, "--width", "0"},
-        {"--in", in, "--out", out, "--width", "1537"},
-        {"--in", in, "--out", out, "--height", "1025"},
-        {"--in", in, "--out", out, "--min-db", "nan"},
-        {"--in", in, "--out", out, "--end-hz", "20k"},
-        {"--in", in, "--out", out, "--max-db"},
+    const std::string floatNumber = "needs a finite number that a 32-bit float holds, not '";
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {{"--in", in}, "--out FILE.png is missing"},
+        {{"--out", out}, "the input is either --in FILE.wav or --device UID|NAME with --seconds S"},
+        {{"--in", in, "--out", out, "--frobnicate"}, "unknown option '--frobnicate'"},
+        {{"--in", in, "--out", out, "--fft-log2", "5"}, "--fft-log2 needs a whole number from 6 to 17, not '5'"},
+        {{"--in", in, "--out", out, "--fft-log2", "18"}, "not '18'"},
+        {{"--in", in, "--out", out, "--speedup", "0"}, "--speedup needs a whole number from 1 to 1536, not '0'"},
+        {{"--in", in, "--out", out, "--speedup", "1537"}, "not '1537'"},
+        {{"--in", in, "--out", out, "--fft-log2", "7", "--speedup", "129"},
+         "--speedup 129 is more than the transform size 2^7 = 128"},
+        {{"--in", in, "--out", out, "--window", "10"}, "--window needs a window's name or its index from 0 to 9, not '10'"},
+        {{"--in", in, "--out", out, "--window", "Kaiser"}, "not 'Kaiser'"},
+        {{"--in", in, "--out", out, "--width", "0"}, "--width needs a whole number from 1 to 1536, not '0'"},
+        {{"--in", in, "--out", out, "--width", "1537"}, "not '1537'"},
+        {{"--in", in, "--out", out, "--height", "1025"}, "--height needs a whole number from 1 to 1024, not '1025'"},
+        {{"--in", in, "--out", out, "--min-db", "nan"}, "--min-db " + floatNumber + "nan'"},
+        {{"--in", in, "--out", out, "--min-db", "1e39"}, "--min-db " + floatNumber + "1e39'"},
+        {{"--in", in, "--out", out, "--end-hz", "20k"}, "--end-hz needs a finite number, not '20k'"},
+        {{"--in", in, "--out", out, "--max-db"}, "--max-db needs a value"},
     };
-    for (const std::vector<std::string>& arguments : cases) {
-        const ProgramRun run = Waterfall(arguments);
-        EXPECT_EQ(run.exitStatus, 2) << arguments.back();
-        EXPECT_NE(run.err.find("usage: sonarith-cli waterfall"), std::string::npos) << arguments.back();
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(::testing::PrintToString(entry.arguments));
+        const ProgramRun run = Waterfall(entry.arguments);
+        EXPECT_EQ(run.exitStatus, 2);
+        const std::string firstLine = run.err.substr(0, run.err.find('\n'));
+        EXPECT_EQ(firstLine.rfind("sonarith-cli waterfall: ", 0), 0u) << run.err;
+        EXPECT_NE(firstLine.find(entry.message), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("\nusage: sonarith-cli waterfall"), std::string::npos) << run.err;
     }
     const ProgramRun help = Waterfall({"--help"});
     EXPECT_EQ(help.exitStatus, 0);

@@ -4,9 +4,15 @@
 #include "generator/SweepController.h"
 #include "generator/WindowControl.h"
 
+#include "ui/FieldValue.h"
+#include "ui/Preferences.h"
+
 #include <QSlider>
 
 #include <gtest/gtest.h>
+
+#include <limits>
+#include <utility>
 
 namespace {
 
@@ -101,6 +107,29 @@ TEST(SweepWindowTest, EveryKeystrokeAndSwitchWritesTheSettings)
     EXPECT_EQ(fixture.StoredText(QStringLiteral("sweepEnabled")), QStringLiteral("0"));
     EXPECT_EQ(fixture.StoredText(QStringLiteral("sweepLog")), QStringLiteral("0"));
     EXPECT_EQ(fixture.StoredText(QStringLiteral("SWEEP_WINDOW_FRAME")).split(QLatin1Char(' ')).size(), 4);
+}
+
+// Values beyond the float range are kept as the largest float of their sign, which the
+// window reads back as the number it is.
+TEST(SweepWindowTest, ValuesAFloatCannotHoldAreSavedAsTheLargestFloat)
+{
+    AppFixture fixture;
+    fixture.Start();
+    SweepController& sweep = OpenSweep(fixture);
+    sweep.ui.startFreq->setText(QStringLiteral("3.4028235e38"));
+    sweep.ui.endFreq->setText(QStringLiteral("-1e300"));
+    sweep.ui.rate->setText(QStringLiteral("1e999")); // reads as infinity
+    fixture.Quit();
+
+    constexpr float kLargest = std::numeric_limits<float>::max();
+    const std::pair<const char*, float> saved[] = {
+        {"sweepStart", kLargest}, {"sweepEnd", -kLargest}, {"sweepRate", kLargest}};
+    Preferences store(fixture.StorePath());
+    for (const auto& [key, value] : saved) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(fixture.StoredText(QLatin1String(key)), ShortestExactText(value));
+        EXPECT_EQ(store.floatForKey(QLatin1String(key)), value);
+    }
 }
 
 TEST(SweepWindowTest, TheOneShotPlaysOnePassAndLeavesItsCheckboxAlone)

@@ -151,10 +151,12 @@ TEST_F(RecorderTest, SecondOpenWhileRecordingIsRefused)
     EXPECT_EQ(recorder->recordPath, Path("one.wav").string());
 }
 
-// A file-size limit makes the data write fail part-way, after the header went through.
-TEST_F(RecorderTest, FailedDataWriteStopsTheRecordingAndTheHeaderDescribesWhatWasWritten)
+// A file-size limit makes the data write fail part-way, after the header went through, and
+// inside a frame: the recording keeps the whole frames before it.
+TEST_F(RecorderTest, FailedDataWriteStopsTheRecordingAndTheHeaderDescribesTheWholeFramesWritten)
 {
-    constexpr rlim_t kLimit = kHeader + kBufferBytes + 1000;
+    constexpr rlim_t kLimit = kHeader + kBufferBytes + 1001;
+    constexpr std::uint64_t kKept = kBufferBytes + 1000;
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -171,12 +173,13 @@ TEST_F(RecorderTest, FailedDataWriteStopsTheRecordingAndTheHeaderDescribesWhatWa
     EXPECT_EQ(status.error, "writing " + Path("full.wav").string() +
                                 " failed: File too large; the recording was stopped after 21000 bytes");
     EXPECT_FALSE(IsRecording(*recorder));
-    EXPECT_EQ(recorder->recordedBytes, kLimit - kHeader);
+    EXPECT_EQ(recorder->recordedBytes, kKept);
     Tap(3); // the tap is stopped too
     EXPECT_TRUE(FlushRecording(*recorder).ok());
 
     const std::vector<std::uint8_t> file = ReadBytes(Path("full.wav"));
-    ExpectLengthsDescribe(file, kLimit - kHeader);
+    EXPECT_EQ(file.size(), kHeader + kKept);
+    ExpectLengthsDescribe(file, kKept);
     const std::vector<std::uint8_t> expected = Expected({1, 2});
     EXPECT_TRUE(std::equal(file.begin() + kHeader, file.end(), expected.begin()));
 }

@@ -1,7 +1,10 @@
 #include "support/ProgramRun.h"
 
 #include <algorithm>
+#include <csignal>
 #include <string_view>
+#include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -44,10 +47,13 @@ std::vector<char*> NullTerminated(std::vector<std::string>& strings)
 
 } // namespace
 
-ProgramRun RunProgram(std::vector<std::string> arguments, const std::vector<std::string>& environment)
+namespace {
+
+// Starts the program with its standard output and error going to files in folder.
+pid_t Spawn(std::vector<std::string> arguments, const std::vector<std::string>& environment,
+            const TemporaryFolder& folder)
 {
     // The streams go to files, so a program that writes much to both never blocks on a pipe.
-    const TemporaryFolder folder("sonarith-run");
     const std::string out = folder.Path("stdout"), err = folder.Path("stderr");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -57,20 +63,99 @@ ProgramRun RunProgram(std::vector<std::string> arguments, const std::vector<std:
     std::vector<std::string> settings = Environment(environment);
     std::vector<char*> envp = NullTerminated(settings);
     pid_t pid = 0;
-    ProgramRun run;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+        pid = -1;
     posix_spawn_file_actions_destroy(&actions);
-    run.out = ReadText(out);
-    run.err = ReadText(err);
+    return pid;
+}
+
+ProgramRun Finished(int status, const TemporaryFolder& folder)
+{
+    ProgramRun run;
+    run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.out = ReadText(folder.Path("stdout"));
+    run.err = ReadText(folder.Path("stderr"));
     return run;
+}
+
+} // namespace
+
+ProgramRun RunProgram(std::vector<std::string> arguments, const std::vector<std::string>& environment)
+{
+    const TemporaryFolder folder("sonarith-run");
+    const pid_t pid = Spawn(std::move(arguments), environment, folder);
+    if (pid <= 0)
+        return {};
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return Finished(status, folder);
 }
 
 ProgramRun RunCli(std::vector<std::string> arguments, const std::vector<std::string>& environment)
 {
     arguments.insert(arguments.begin(), SONARITH_CLI);
     return RunProgram(std::move(arguments), environment);
+}
+
+RunningProgram::RunningProgram() : folder_(std::make_unique<TemporaryFolder>("sonarith-run")) {}
+
+RunningProgram::RunningProgram(RunningProgram&& other) noexcept
+    : folder_(std::move(other.folder_)), pid_(std::exchange(other.pid_, -1))
+{
+}
+
+RunningProgram::~RunningProgram()
+{
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+}
+
+RunningProgram RunningProgram::Start(std::vector<std::string> arguments, const std::vector<std::string>& environment)
+{
+    RunningProgram program;
+    program.pid_ = Spawn(std::move(arguments), environment, *program.folder_);
+    return program;
+}
+
+RunningProgram RunningProgram::StartCli(std::vector<std::string> arguments, const std::vector<std::string>& environment)
+{
+    arguments.insert(arguments.begin(), SONARITH_CLI);
+    return Start(std::move(arguments), environment);
+}
+
+std::string RunningProgram::ErrorText() const
+{
+    return ReadText(folder_->Path("stderr"));
+}
+
+bool RunningProgram::WaitForError(const std::string& text, std::chrono::milliseconds timeout) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (ErrorText().find(text) == std::string::npos) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+std::optional<ProgramRun> RunningProgram::Wait(std::chrono::milliseconds timeout)
+{
+    if (pid_ <= 0)
+        return std::nullopt;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    int status = 0;
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    pid_ = -1;
+    return Finished(status, *folder_);
 }

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "support/TemporaryFolder.h"
+
 // The shared private sound server that scripts/test starts (PULSE_SERVER), and what the
 // tests add to it.
 
@@ -28,4 +30,28 @@ public:
     std::string name;
     std::string description;
     std::string module;
+};
+
+// A sound server of a test's own, in a runtime folder of its own, with one null sink
+// ("private"), so that killing or stopping it leaves the server the other tests share alone.
+class PrivateServer {
+public:
+    ~PrivateServer();
+
+    // What PULSE_SERVER or a PulseServer takes to reach it.
+    std::string Address() const;
+
+    // Starts it (again), and waits until it answers.
+    bool Start();
+    // Ends it at once, as a crash would.
+    void Kill();
+    // Freezes it (SIGSTOP), as a hung server is, and lets it go on (SIGCONT).
+    void Stop();
+    void Continue();
+
+private:
+    int Pid() const;
+    std::string Folder() const { return runtime_.path().string(); }
+
+    TemporaryFolder runtime_{"sonarith-server"};
 };

@@ -1,0 +1,30 @@
+// A settings file of any contents, opened as the generator window opens one, then one buffer
+// rendered from it: the decoder and the render cycle on every value a file can hold.
+
+#include "audio/ReuseQueue.h"
+#include "audio/StreamProfile.h"
+#include "generator/Generator.h"
+#include "generator/RenderCycle.h"
+#include "generator/SettingsFile.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const auto generator = std::make_unique<Generator>();
+    static const StreamRecord record = MakeStreamRecord(kOutputFramesPerBuffer);
+    static std::vector<std::int16_t> samples(std::size_t(kOutputFramesPerBuffer) * record.mChannelsPerFrame);
+
+    const ChannelSettingsList channels = DecodeSettingsImage(std::as_bytes(std::span(data, size)));
+    ApplyChannelSettings(*generator, channels);
+    AudioQueueBuffer buffer;
+    buffer.audioData = reinterpret_cast<std::byte*>(samples.data());
+    buffer.audioDataBytesCapacity = std::uint32_t(samples.size() * sizeof(std::int16_t));
+    ReuseQueue queue;
+    RenderOutputBuffer(generator.get(), record, queue, buffer);
+    return 0;
+}
