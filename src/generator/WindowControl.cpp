@@ -44,6 +44,7 @@
 namespace {
 
 constexpr int kHalfSecondMilliseconds = 500;
+constexpr int kStatusLineIndent = 6;
 
 QString ChannelKey(const char* name, int channel)
 {
@@ -139,6 +140,7 @@ WindowControl::WindowControl(const GeneratorWindowServices& services)
     layout->addLayout(bottom);
     setCentralWidget(central);
     statusLine = new QLabel(this);
+    statusLine->setContentsMargins(kStatusLineIndent, 0, 0, 0);
     statusBar()->addWidget(statusLine, 1);
     statusBar()->setSizeGripEnabled(false);
 

@@ -13,7 +13,8 @@
 
 namespace {
 
-constexpr QSize kManualWindowSize(760, 900);
+// Wide enough for the screenshots the manual shows at their own size.
+constexpr QSize kManualWindowSize(1000, 900);
 
 } // namespace
 

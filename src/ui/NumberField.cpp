@@ -45,7 +45,8 @@ QValidator::State NumberTextState(QStringView text)
         ++i;
         if (i < text.size() && IsSign(text[i]))
             ++i;
-        complete = complete && digits() > 0;
+        const qsizetype exponentDigits = digits();
+        complete = complete && exponentDigits > 0;
     }
     if (i != text.size())
         return QValidator::Invalid;
