@@ -25,8 +25,8 @@ inline QRect VolLTextFrame(int y) { return {525, y, 40, 20}; }
 inline QRect VolRSliderFrame(int y) { return {570, y - 3, 125, 25}; }
 inline QRect VolRTextFrame(int y) { return {695, y, 40, 20}; }
 // Beyond the fixed frames: each level in dBFS, right-aligned in a column of its own.
-inline QRect VolLDbfsFrame(int y) { return {745, y, 55, 20}; }
-inline QRect VolRDbfsFrame(int y) { return {810, y, 55, 20}; }
+inline QRect VolLDbfsFrame(int y) { return {745, y, 65, 20}; }
+inline QRect VolRDbfsFrame(int y) { return {815, y, 65, 20}; }
 
 inline constexpr int kEnabledX = 14;
 inline constexpr int kTypeX = 64;
@@ -34,11 +34,9 @@ inline constexpr int kFreqX = 200;
 inline constexpr int kPhaseX = 300;
 inline constexpr int kLeftX = 400;
 inline constexpr int kRightX = 570;
-inline constexpr int kLeftDbfsX = 745;
-inline constexpr int kRightDbfsX = 810;
 
 // The view is wide enough for the last label and tall enough for the last row.
-inline constexpr int kViewWidth = 875;
+inline constexpr int kViewWidth = 890;
 inline constexpr int kViewHeight = kFirstRowY + kRowPitch * 12 + 32;
 
 inline constexpr int kRowNumbersWidth = 30;

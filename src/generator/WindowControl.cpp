@@ -208,8 +208,12 @@ void WindowControl::BuildControls()
     labelPhase->move(rowlayout::kPhaseX, rowlayout::kHeadingY);
     labelLeft->move(rowlayout::kLeftX, rowlayout::kHeadingY);
     labelRight->move(rowlayout::kRightX, rowlayout::kHeadingY);
-    labelLeftDbfs->move(rowlayout::kLeftDbfsX, rowlayout::kHeadingY);
-    labelRightDbfs->move(rowlayout::kRightDbfsX, rowlayout::kHeadingY);
+    // Over their columns, right-aligned as the numbers are.
+    for (auto [heading, frame] : {std::pair{labelLeftDbfs, rowlayout::VolLDbfsFrame(rowlayout::kHeadingY)},
+                                  std::pair{labelRightDbfs, rowlayout::VolRDbfsFrame(rowlayout::kHeadingY)}}) {
+        heading->setGeometry(frame.x(), frame.y(), frame.width(), heading->sizeHint().height());
+        heading->setAlignment(Qt::AlignRight);
+    }
     sonarith::Log("BuildControls");
 }
 
