@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QStringList>
 
-
 namespace {
 
 QString Tr(const char* text)

@@ -470,7 +470,7 @@ int WindowControl::ChannelsPlaying() const
     for (int channel = 0; channel < kChannelCount; ++channel) {
         const WaveformType type = rows.typeIndex[channel].load(std::memory_order_relaxed);
         if (rows.enabledState[channel].load(std::memory_order_relaxed) > 0 && type >= kWaveformSine &&
-            type < kWaveformOff)
+            type <= kWaveformPulse)
             ++playing;
     }
     return playing;
