@@ -21,8 +21,8 @@ namespace {
 
 class NoDialogs final : public UserDialogs {
 public:
-    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString openFileName(QWidget*, const QString&) override { return {}; }
+    QString saveFileName(QWidget*, const FileQuestion&) override { return {}; }
+    QString openFileName(QWidget*, const FileQuestion&) override { return {}; }
     void showError(QWidget*, const QString&, const QString&) override {}
 };
 

@@ -12,6 +12,9 @@
 #include "generator/WindowControl.h"
 #include "recorder/RecordRing.h"
 #include "recorder/Recorder.h"
+#include "ui/HelpDocument.h"
+
+#include <QMainWindow>
 
 namespace {
 
@@ -37,14 +40,19 @@ Application::Application(const ApplicationOptions& options, UserDialogs& dialogs
       generator_(std::make_unique<Generator>()),
       recordRing_(std::make_unique<RecordRing>()),
       recorder_(std::make_unique<Recorder>(*recordRing_)),
+      desktopOpener_(options.helpOpener ? nullptr : std::make_unique<DesktopOpener>()),
+      help_(std::make_unique<HelpDocument>(HelpFolders(),
+                                           options.helpOpener ? *options.helpOpener : *desktopOpener_, dialogs)),
       windows_(WindowTable().size())
 {
     generator_->recordRing.store(recordRing_.get());
     auto main = std::make_unique<WindowControl>(GeneratorWindowServices{
-        services_, *generator_, *recorder_, WriteFirstRunDefaults});
+        services_, *generator_, *recorder_, *help_, WriteFirstRunDefaults});
     windowControl_ = main.get();
     windows_.front() = std::move(main);
-    BuildApplicationMenus(*this);
+    menus_ = std::make_unique<ApplicationMenus>(*this);
+    menus_->AttachTo(*windowControl_);
+    help_->windowMade = [this](QMainWindow& window) { menus_->AttachTo(window); };
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, windowControl_,
                      [this] { applicationWillTerminate(); });
     windowControl_->awakeFromNib();
@@ -63,6 +71,7 @@ bool Application::showWindow(std::string_view name)
         return true;
     }
     slot = row->create(ShellParts{services_, *generator_, *recorder_});
+    menus_->AttachTo(slot->window());
     slot->window().show();
     sonarith::Log("%s: %s(%p)", row->name, row->controllerClass, static_cast<void*>(slot.get()));
     return true;

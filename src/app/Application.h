@@ -10,7 +10,11 @@
 #include "ui/QtRunLoop.h"
 #include "ui/WindowServices.h"
 
+class ApplicationMenus;
 class AudioServices;
+class DesktopOpener;
+class DocumentOpener;
+class HelpDocument;
 class ShellWindow;
 class UserDialogs;
 class WindowControl;
@@ -21,11 +25,13 @@ struct Recorder;
 struct ApplicationOptions {
     // The preferences file; Preferences::DefaultPath() unless --preferences names another.
     QString preferencesPath;
+    // What hands the help document to a viewer; the desktop's (xdg-open) when none.
+    DocumentOpener* helpOpener = nullptr;
 };
 
 // The desktop application's parts, alive from start-up to the end of the process: the
 // preferences, the audio services, the generator and its recorder, and the windows of the
-// table with the menus.
+// table with the menus and the help.
 // Creating it is the start-up: the main window wakes and shows. Quitting
 // (QCoreApplication::aboutToQuit) asks every window that was opened to save its keys, in the
 // table's order; destroying it afterwards stops the streams before what they feed goes away.
@@ -41,6 +47,8 @@ public:
     // The window with this name if it was opened in this run, or none.
     ShellWindow* window(std::string_view name) const;
 
+    ApplicationMenus& menus() { return *menus_; }
+    HelpDocument& help() { return *help_; }
     Preferences& preferences() { return preferences_; }
     Generator& generator() { return *generator_; }
     Recorder& recorder() { return *recorder_; }
@@ -57,8 +65,11 @@ private:
     std::unique_ptr<Generator> generator_;
     std::unique_ptr<RecordRing> recordRing_;
     std::unique_ptr<Recorder> recorder_;
+    std::unique_ptr<DesktopOpener> desktopOpener_; // when the options name no opener
+    std::unique_ptr<HelpDocument> help_;
     // One slot per row of the window table, empty until the window is opened; declared
     // after what the windows work with, so the windows go first.
     std::vector<std::unique_ptr<ShellWindow>> windows_;
     WindowControl* windowControl_ = nullptr; // the main window, in the first slot
+    std::unique_ptr<ApplicationMenus> menus_;
 };

@@ -2,11 +2,13 @@
 
 #include "app/Application.h"
 #include "app/WindowTable.h"
-
+#include "base/Log.h"
 #include "generator/WindowControl.h"
 #include "ui/ControlTag.h"
 
 #include <QCoreApplication>
+#include <QLayout>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -23,13 +25,6 @@ QAction* AddItem(QMenu& menu, const QString& title, const QKeySequence& shortcut
     return item;
 }
 
-void ValidateItems(const QMenuBar& bar, const WindowControl& window)
-{
-    for (QAction* item : bar.findChildren<QAction*>())
-        if (!item->menu() && !item->isSeparator())
-            item->setEnabled(window.validateMenuItem(*item));
-}
-
 void ShowAbout(WindowControl& window)
 {
     QMessageBox::about(&window, QObject::tr("About Sonarith"),
@@ -40,13 +35,14 @@ void ShowAbout(WindowControl& window)
 
 } // namespace
 
-void BuildApplicationMenus(Application& shell)
+ApplicationMenus::ApplicationMenus(Application& shell) : target_(shell.windowControl())
 {
-    WindowControl& window = shell.windowControl();
-    QMenuBar& bar = *window.menuBar();
-    WindowControl* target = &window;
+    WindowControl* target = &target_;
+    const auto addMenu = [this](const QString& title) -> QMenu& {
+        return *menus_.emplace_back(std::make_unique<QMenu>(title));
+    };
 
-    QMenu& file = *bar.addMenu(QObject::tr("&File"));
+    QMenu& file = addMenu(QObject::tr("&File"));
     AddItem(file, QObject::tr("&Open Settings…"), QKeySequence::Open, target, &WindowControl::menuOpenSettings);
     AddItem(file, QObject::tr("&Save Settings…"), QKeySequence::Save, target, &WindowControl::menuSaveSettings);
     file.addSeparator();
@@ -60,18 +56,57 @@ void BuildApplicationMenus(Application& shell)
     QAction* quit = AddItem(file, QObject::tr("&Quit"), QKeySequence::Quit, target, [] { QCoreApplication::quit(); });
     quit->setMenuRole(QAction::QuitRole);
 
-    QMenu& windows = *bar.addMenu(QObject::tr("&Window"));
+    QMenu& sound = addMenu(QObject::tr("&Sound"));
+    sound.addAction(target_.muteAction);
+    AddItem(sound, QObject::tr("S&ync Phases"), QKeySequence(), target, &WindowControl::syncPhases);
+
+    QMenu& windows = addMenu(QObject::tr("&Window"));
     for (const WindowRow& row : WindowTable())
         AddItem(windows, QObject::tr(row.menuTitle), QKeySequence(QObject::tr(row.shortcut)), target,
                 [&shell, name = row.name] { shell.showWindow(name); });
 
-    QMenu& help = *bar.addMenu(QObject::tr("&Help"));
+    QMenu& help = addMenu(QObject::tr("&Help"));
     AddItem(help, QObject::tr("Sonarith &Help"), QKeySequence::HelpContents, target, &WindowControl::showHelp);
     AddItem(help, QObject::tr("&About Sonarith"), QKeySequence(), target, [target] { ShowAbout(*target); });
 
-    for (QMenu* menu : {&file, &windows, &help})
-        QObject::connect(menu, &QMenu::aboutToShow, target, [&bar, target] { ValidateItems(bar, *target); });
-    QObject::connect(target, &WindowControl::recordingStateChanged, target,
-                     [&bar, target] { ValidateItems(bar, *target); });
-    ValidateItems(bar, window);
+    for (const std::unique_ptr<QMenu>& menu : menus_)
+        QObject::connect(menu.get(), &QMenu::aboutToShow, target, [this] { Validate(); });
+    QObject::connect(target, &WindowControl::recordingStateChanged, target, [this] { Validate(); });
+    Validate();
+}
+
+ApplicationMenus::~ApplicationMenus() = default;
+
+void ApplicationMenus::AttachTo(QWidget& window)
+{
+    QMenuBar* bar = nullptr;
+    if (auto* main = qobject_cast<QMainWindow*>(&window)) {
+        bar = main->menuBar();
+    } else if (QLayout* layout = window.layout()) {
+        bar = new QMenuBar(&window);
+        layout->setMenuBar(bar);
+    } else {
+        // Its shortcuts still work there.
+        sonarith::Log("%s has no layout to put the menu bar in", qUtf8Printable(window.objectName()));
+        window.addActions(Items());
+        return;
+    }
+    for (const std::unique_ptr<QMenu>& menu : menus_)
+        bar->addMenu(menu.get());
+}
+
+QList<QAction*> ApplicationMenus::Items() const
+{
+    QList<QAction*> items;
+    for (const std::unique_ptr<QMenu>& menu : menus_)
+        for (QAction* item : menu->actions())
+            if (!item->isSeparator())
+                items << item;
+    return items;
+}
+
+void ApplicationMenus::Validate()
+{
+    for (QAction* item : Items())
+        item->setEnabled(target_.validateMenuItem(*item));
 }

@@ -12,6 +12,7 @@ void RequestPhaseReset(Generator& generator)
 
 void RequestOneShot(Generator& generator)
 {
+    ++generator.oneShotRequests;
     generator.pending.oneShot.store(true, std::memory_order_release);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 
 #include "generator/ChannelRows.h"
 #include "generator/GeneratorBank.h"
@@ -36,6 +37,15 @@ struct Generator {
     SweepSettings sweepSettings;
     SweepState sweepState;
     PendingRequests pending;
+    // The output mute: while set, every buffer leaves the render cycle silent, for the device
+    // and the recording alike, but the mix is still computed, so every voice keeps running and
+    // unmuting resumes the very signal that was never muted. Written by the main thread, read
+    // relaxed by the render thread once per buffer; never stored, so every start is unmuted.
+    std::atomic<bool> outputMuted{false};
+    // How many one-shots the main thread has asked for. Main thread only: the status line
+    // tells from it that a one-shot was asked for even when the whole pass ran between two
+    // looks.
+    std::uint64_t oneShotRequests = 0;
     // The recorder's ring the render cycle taps, or none. Stored with release by the main
     // thread; the render cycle loads it with acquire at the end of every buffer.
     std::atomic<RecordRing*> recordRing{nullptr};

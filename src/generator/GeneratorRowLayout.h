@@ -3,7 +3,8 @@
 #include <QRect>
 
 // Where the generator window places its rows: row i sits at y = 43 + 30 × i of the rows'
-// view, each control at a fixed frame, with the column headings at y = 20.
+// view, each control at a fixed frame, with the column headings at y = 20. The rows' numbers
+// stand in a column of their own to the left of the view.
 namespace rowlayout {
 
 inline constexpr int kFirstRowY = 43;
@@ -23,6 +24,9 @@ inline QRect VolLSliderFrame(int y) { return {400, y - 3, 125, 25}; }
 inline QRect VolLTextFrame(int y) { return {525, y, 40, 20}; }
 inline QRect VolRSliderFrame(int y) { return {570, y - 3, 125, 25}; }
 inline QRect VolRTextFrame(int y) { return {695, y, 40, 20}; }
+// Beyond the fixed frames: each level in dBFS, right-aligned in a column of its own.
+inline QRect VolLDbfsFrame(int y) { return {745, y, 65, 20}; }
+inline QRect VolRDbfsFrame(int y) { return {815, y, 65, 20}; }
 
 inline constexpr int kEnabledX = 14;
 inline constexpr int kTypeX = 64;
@@ -32,8 +36,10 @@ inline constexpr int kLeftX = 400;
 inline constexpr int kRightX = 570;
 
 // The view is wide enough for the last label and tall enough for the last row.
-inline constexpr int kViewWidth = 745;
+inline constexpr int kViewWidth = 890;
 inline constexpr int kViewHeight = kFirstRowY + kRowPitch * 12 + 32;
+
+inline constexpr int kRowNumbersWidth = 30;
 
 // Tags of the rows' controls: the base plus the channel number.
 inline constexpr int kEnabledTag = 100;

@@ -133,7 +133,11 @@ void RenderOutputBuffer(void* context, const StreamRecord& record, AudioQueue& q
     const std::uint32_t frames = FramesThatFit(record, buffer);
     buffer.audioDataByteSize = frames * record.mBytesPerFrame;
     auto* samples = reinterpret_cast<std::int16_t*>(buffer.audioData);
-    Mix(generator, samples, static_cast<int>(frames * record.mChannelsPerFrame));
+    const int sampleCount = static_cast<int>(frames * record.mChannelsPerFrame);
+    Mix(generator, samples, sampleCount);
+    // Before the tap: a recording holds what is played.
+    if (generator.outputMuted.load(std::memory_order_relaxed))
+        std::fill_n(samples, sampleCount, std::int16_t{0});
 
     if (RecordRing* ring = generator.recordRing.load(std::memory_order_acquire))
         RecordTap(*ring, frames, samples);

@@ -12,6 +12,9 @@ struct Generator;
 // (frequency, phase, left level, right level as 64-bit floats; waveform and on/off as signed
 // 32-bit integers). Slots 0 to 12 are the channels; the rest are written as zero and ignored.
 inline constexpr std::size_t kSettingsFileBytes = 4000;
+// The file name suffix the application's dialogs give a settings file; the contents alone
+// make a settings file, so one of any name opens.
+inline constexpr const char* kSettingsFileSuffix = "sgen";
 inline constexpr int kSettingsSlots = 100;
 
 using SettingsImage = std::array<std::byte, kSettingsFileBytes>;

@@ -2,6 +2,7 @@
 
 #include "ui/FieldValue.h"
 #include "ui/LevelSlider.h"
+#include "ui/NumberField.h"
 #include "base/Log.h"
 #include "ui/Preferences.h"
 #include "ui/WindowFrame.h"
@@ -52,6 +53,8 @@ SweepController::SweepController(Preferences& preferences, Generator& generator)
     ui.setupUi(this);
     MakeLevelSlider(*ui.amplitudeLeft);
     MakeLevelSlider(*ui.amplitudeRight);
+    for (QLineEdit* field : {ui.startFreq, ui.endFreq, ui.rate})
+        MakeNumberField(*field);
     awakeFromNib();
 }
 
@@ -71,6 +74,8 @@ void SweepController::awakeFromNib()
     ui.rate->setText(ShortestExactText(rate));
     SetSliderLevel(*ui.amplitudeLeft, left);
     SetSliderLevel(*ui.amplitudeRight, right);
+    ShowAmplitude(*ui.amplitudeLeftPercent, *ui.amplitudeLeftDbfs, left);
+    ShowAmplitude(*ui.amplitudeRightPercent, *ui.amplitudeRightDbfs, right);
     settings.sweepStart.store(start);
     settings.sweepEnd.store(end);
     settings.sweepRate.store(rate);
@@ -159,13 +164,23 @@ void SweepController::doRate()
 void SweepController::doAmplitudeLeft()
 {
     sonarith::Log("amplitudeLeft");
-    generator_.sweepSettings.sweepAmplitudeLeft.store(SliderLevel(*ui.amplitudeLeft));
+    const double amplitude = SliderLevel(*ui.amplitudeLeft);
+    generator_.sweepSettings.sweepAmplitudeLeft.store(amplitude);
+    ShowAmplitude(*ui.amplitudeLeftPercent, *ui.amplitudeLeftDbfs, amplitude);
 }
 
 void SweepController::doAmplitudeRight()
 {
     sonarith::Log("amplitudeRight");
-    generator_.sweepSettings.sweepAmplitudeRight.store(SliderLevel(*ui.amplitudeRight));
+    const double amplitude = SliderLevel(*ui.amplitudeRight);
+    generator_.sweepSettings.sweepAmplitudeRight.store(amplitude);
+    ShowAmplitude(*ui.amplitudeRightPercent, *ui.amplitudeRightDbfs, amplitude);
+}
+
+void SweepController::ShowAmplitude(QLabel& percent, QLabel& dbfs, double amplitude)
+{
+    percent.setText(tr("%1 %").arg(LevelPercent(amplitude)));
+    dbfs.setText(tr("%1 dBFS").arg(LevelDbfsText(amplitude)));
 }
 
 void SweepController::startFreqTextChanged()

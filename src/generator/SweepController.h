@@ -40,6 +40,9 @@ public:
     void applicationWillTerminate() override;
 
 private:
+    // The amplitude the sweep plays, beside its slider: percent and dBFS.
+    static void ShowAmplitude(QLabel& percent, QLabel& dbfs, double amplitude);
+
     Preferences& preferences_;
     Generator& generator_;
 };

@@ -2,8 +2,10 @@
 
 #include "ui/ControlTag.h"
 #include "ui/FieldValue.h"
+#include "ui/FileChoice.h"
 #include "ui/HelpDocument.h"
 #include "ui/LevelSlider.h"
+#include "ui/NumberField.h"
 #include "base/Log.h"
 #include "ui/Preferences.h"
 #include "ui/UserDialogs.h"
@@ -17,6 +19,7 @@
 #include "generator/SettingsFile.h"
 #include "generator/WindowView.h"
 #include "recorder/Recorder.h"
+#include "base/AudioFormat.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -24,13 +27,16 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSlider>
+#include <QStatusBar>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -38,6 +44,7 @@
 namespace {
 
 constexpr int kHalfSecondMilliseconds = 500;
+constexpr int kStatusLineIndent = 6;
 
 QString ChannelKey(const char* name, int channel)
 {
@@ -54,6 +61,21 @@ QString PercentText(double level)
     return QString::number(LevelPercent(level));
 }
 
+// Recordings start in the Music folder, settings files in the home folder, each then in the
+// folder last used for it.
+FileKind RecordingFiles()
+{
+    return {QStringLiteral("recordingFolder"), QStandardPaths::MusicLocation,
+            WindowControl::tr("WAV audio (*.wav *.WAV)"), QStringLiteral("wav")};
+}
+
+FileKind SettingsFiles()
+{
+    return {QStringLiteral("settingsFolder"), QStandardPaths::HomeLocation,
+            WindowControl::tr("Generator settings (*.%1);;All files (*)").arg(QLatin1String(kSettingsFileSuffix)),
+            QLatin1String(kSettingsFileSuffix)};
+}
+
 // The popup item for a stored waveform: the nearest one, so a value beyond Off shows Off.
 int WaveformItem(std::int64_t genType)
 {
@@ -67,14 +89,20 @@ WindowControl::WindowControl(const GeneratorWindowServices& services)
       dialogs_(services.services.dialogs),
       generator_(services.generator),
       recorder_(services.recorder),
+      help_(services.help),
       writeFirstRunDefaults_(services.writeFirstRunDefaults)
 {
     setWindowTitle(tr("Sonarith Generator"));
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    auto* rowsLayout = new QHBoxLayout;
+    rowsLayout->setSpacing(0);
+    rowNumbers = new RowNumbers(central);
     view = new WindowView(central);
-    layout->addWidget(view);
+    rowsLayout->addWidget(rowNumbers);
+    rowsLayout->addWidget(view);
+    layout->addLayout(rowsLayout);
 
     labelEnabled = new QLabel(tr("On"), view);
     labelType = new QLabel(tr("Waveform"), view);
@@ -82,6 +110,8 @@ WindowControl::WindowControl(const GeneratorWindowServices& services)
     labelPhase = new QLabel(tr("Phase (°)"), view);
     labelLeft = new QLabel(tr("Left level (%)"), view);
     labelRight = new QLabel(tr("Right level (%)"), view);
+    labelLeftDbfs = new QLabel(tr("Left dBFS"), view);
+    labelRightDbfs = new QLabel(tr("Right dBFS"), view);
 
     auto* bottom = new QHBoxLayout;
     auto* outputLabel = new QLabel(tr("&Output:"), central);
@@ -91,18 +121,35 @@ WindowControl::WindowControl(const GeneratorWindowServices& services)
     outputLabel->setBuddy(outputPopup);
     syncPhasesButton = new QPushButton(tr("&Sync Phases"), central);
     syncPhasesButton->setToolTip(tr("Restarts every channel and the sweep from phase 0"));
+    muteAction = new QAction(tr("&Mute Output"), this);
+    muteAction->setCheckable(true);
+    muteAction->setShortcut(QKeySequence(tr("Ctrl+M")));
+    muteAction->setIconText(tr("Mute"));
+    muteAction->setToolTip(tr("Silences the output and a recording; the channels and the sweep run on (Ctrl+M)"));
+    muteButton = new QToolButton(central);
+    muteButton->setDefaultAction(muteAction);
+    muteButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    muteButton->setMinimumWidth(syncPhasesButton->sizeHint().width());
+    muteButton->setStyleSheet(QStringLiteral("QToolButton:checked { background: #c62828; color: white; "
+                                             "font-weight: bold; border: 1px solid #8e0000; border-radius: 3px; }"));
     bottom->addWidget(outputLabel);
     bottom->addWidget(outputPopup);
     bottom->addStretch();
+    bottom->addWidget(muteButton);
     bottom->addWidget(syncPhasesButton);
     layout->addLayout(bottom);
     setCentralWidget(central);
+    statusLine = new QLabel(this);
+    statusLine->setContentsMargins(kStatusLineIndent, 0, 0, 0);
+    statusBar()->addWidget(statusLine, 1);
+    statusBar()->setSizeGripEnabled(false);
 
     output_ = std::make_unique<WindowStream>(kGeneratorStream, services.services, *outputPopup,
                                              QStringLiteral("MAIN_outputPopup"), RenderOutputBuffer, &generator_);
 
     connect(syncPhasesButton, &QPushButton::clicked, this, &WindowControl::syncPhases);
     connect(outputPopup, &QComboBox::activated, this, &WindowControl::doInputDevice);
+    connect(muteAction, &QAction::toggled, this, &WindowControl::setOutputMuted);
 }
 
 WindowControl::~WindowControl() = default;
@@ -113,6 +160,7 @@ void WindowControl::awakeFromNib()
     BuildControls();
     output_->ListDevices();
     startSound();
+    UpdateStatusLine();
     // The frame is applied once the rows give the window its size.
     SetWindowFrameAutosaveName(*this, preferences_, QStringLiteral("GENERATOR_WINDOW_FRAME"));
     show();
@@ -171,6 +219,12 @@ void WindowControl::BuildControls()
     labelPhase->move(rowlayout::kPhaseX, rowlayout::kHeadingY);
     labelLeft->move(rowlayout::kLeftX, rowlayout::kHeadingY);
     labelRight->move(rowlayout::kRightX, rowlayout::kHeadingY);
+    // Over their columns, right-aligned as the numbers are.
+    for (auto [heading, frame] : {std::pair{labelLeftDbfs, rowlayout::VolLDbfsFrame(rowlayout::kHeadingY)},
+                                  std::pair{labelRightDbfs, rowlayout::VolRDbfsFrame(rowlayout::kHeadingY)}}) {
+        heading->setGeometry(frame.x(), frame.y(), frame.width(), heading->sizeHint().height());
+        heading->setAlignment(Qt::AlignRight);
+    }
     sonarith::Log("BuildControls");
 }
 
@@ -186,8 +240,9 @@ void WindowControl::BuildRow(int channel)
     auto* enabled = new QCheckBox(view);
     enabled->setGeometry(EnabledFrame(y));
     SetTag(*enabled, kEnabledTag + channel);
-    connect(enabled, &QCheckBox::stateChanged, this, [&rows, channel](int state) {
+    connect(enabled, &QCheckBox::stateChanged, this, [this, &rows, channel](int state) {
         rows.enabledState[channel].store(state == Qt::Checked ? 1 : 0, std::memory_order_relaxed);
+        UpdateStatusLine();
     });
     enabled->setChecked(bank.enabled[channel].load() > 0);
     rows.enabledState[channel].store(enabled->isChecked() ? 1 : 0, std::memory_order_relaxed);
@@ -198,8 +253,9 @@ void WindowControl::BuildRow(int channel)
     SetTag(*type, kTypeTag + channel);
     for (const char* title : kWaveformTitles)
         type->addItem(tr(title));
-    connect(type, &QComboBox::currentIndexChanged, this, [&rows, channel](int index) {
+    connect(type, &QComboBox::currentIndexChanged, this, [this, &rows, channel](int index) {
         rows.typeIndex[channel].store(index, std::memory_order_relaxed);
+        UpdateStatusLine();
     });
     type->setCurrentIndex(WaveformItem(bank.genType[channel].load()));
     rows.typeIndex[channel].store(type->currentIndex(), std::memory_order_relaxed);
@@ -208,6 +264,7 @@ void WindowControl::BuildRow(int channel)
     auto* freq = new QLineEdit(view);
     freq->setGeometry(FreqFrame(y));
     SetTag(*freq, kFreqTag + channel);
+    MakeNumberField(*freq);
     connect(freq, &QLineEdit::textChanged, this, [&rows, channel](const QString& text) {
         rows.freqValue[channel].store(FieldDoubleValue(text), std::memory_order_relaxed);
     });
@@ -217,14 +274,15 @@ void WindowControl::BuildRow(int channel)
     auto* phase = new QLineEdit(view);
     phase->setGeometry(PhaseFrame(y));
     SetTag(*phase, kPhaseTag + channel);
+    MakeNumberField(*phase);
     connect(phase, &QLineEdit::textChanged, this, [&rows, channel](const QString& text) {
         rows.phaseValue[channel].store(FieldDoubleValue(text), std::memory_order_relaxed);
     });
     phase->setText(RowText(bank.phase[channel].load()));
     phaseFields[channel] = phase;
 
-    const auto makeLevel = [this](QRect sliderFrame, QRect textFrame, int tag, double level, QSlider*& slider,
-                                  QLabel*& text) {
+    const auto makeLevel = [this](QRect sliderFrame, QRect textFrame, QRect dbfsFrame, int tag, double level,
+                                  QSlider*& slider, QLabel*& text, QLabel*& dbfs) {
         slider = new QSlider(view);
         MakeLevelSlider(*slider);
         slider->setGeometry(sliderFrame);
@@ -233,12 +291,23 @@ void WindowControl::BuildRow(int channel)
         connect(slider, &QSlider::valueChanged, this, [this, slider] { volSliderEvent(*slider); });
         text = new QLabel(view);
         text->setGeometry(textFrame);
-        text->setText(PercentText(level));
+        dbfs = new QLabel(view);
+        dbfs->setGeometry(dbfsFrame);
+        dbfs->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     };
-    makeLevel(VolLSliderFrame(y), VolLTextFrame(y), kVolLTag + channel, bank.volL[channel].load(),
-              volLSliders[channel], volLTexts[channel]);
-    makeLevel(VolRSliderFrame(y), VolRTextFrame(y), kVolRTag + channel, bank.volR[channel].load(),
-              volRSliders[channel], volRTexts[channel]);
+    makeLevel(VolLSliderFrame(y), VolLTextFrame(y), VolLDbfsFrame(y), kVolLTag + channel, bank.volL[channel].load(),
+              volLSliders[channel], volLTexts[channel], volLDbfsTexts[channel]);
+    makeLevel(VolRSliderFrame(y), VolRTextFrame(y), VolRDbfsFrame(y), kVolRTag + channel, bank.volR[channel].load(),
+              volRSliders[channel], volRTexts[channel], volRDbfsTexts[channel]);
+    ShowLevels(channel, bank.volL[channel].load(), bank.volR[channel].load());
+}
+
+void WindowControl::ShowLevels(int channel, double left, double right)
+{
+    volLTexts[channel]->setText(PercentText(left));
+    volLDbfsTexts[channel]->setText(LevelDbfsText(left));
+    volRTexts[channel]->setText(PercentText(right));
+    volRDbfsTexts[channel]->setText(LevelDbfsText(right));
 }
 
 void WindowControl::startSound()
@@ -255,6 +324,7 @@ void WindowControl::doInputDevice()
 {
     stopSound();
     startSound();
+    UpdateStatusLine();
 }
 
 void WindowControl::volSliderEvent(QSlider& sender)
@@ -265,13 +335,14 @@ void WindowControl::volSliderEvent(QSlider& sender)
     const int channel = tag % 100;
     if (channel >= kChannelCount)
         return;
-    if (tag - channel == rowlayout::kVolLTag) {
-        generator_.bank.volL[channel].store(level);
-        volLTexts[channel]->setText(PercentText(level));
-    } else if (tag - channel == rowlayout::kVolRTag) {
-        generator_.bank.volR[channel].store(level);
-        volRTexts[channel]->setText(PercentText(level));
-    }
+    GeneratorBank& bank = generator_.bank;
+    if (tag - channel == rowlayout::kVolLTag)
+        bank.volL[channel].store(level);
+    else if (tag - channel == rowlayout::kVolRTag)
+        bank.volR[channel].store(level);
+    else
+        return;
+    ShowLevels(channel, bank.volL[channel].load(), bank.volR[channel].load());
 }
 
 void WindowControl::syncPhases()
@@ -280,15 +351,23 @@ void WindowControl::syncPhases()
     RequestPhaseReset(generator_);
 }
 
+void WindowControl::setOutputMuted(bool muted)
+{
+    sonarith::Log(muted ? "output muted" : "output unmuted");
+    generator_.outputMuted.store(muted, std::memory_order_relaxed);
+    muteAction->setIconText(muted ? tr("Muted") : tr("Mute"));
+    UpdateStatusLine();
+}
+
 void WindowControl::showHelp()
 {
-    ShowHelpDocument();
+    help_.show(this);
 }
 
 void WindowControl::menuSaveSettings()
 {
     const SettingsImage image = EncodeSettingsImage(ChannelsToSave(generator_));
-    const QString path = dialogs_.saveFileName(this, tr("Settings file to save"), QString(), QString());
+    const QString path = AskFileToSave(dialogs_, preferences_, this, tr("Settings file to save"), SettingsFiles());
     if (path.isEmpty())
         return;
     QSaveFile file(path);
@@ -305,7 +384,7 @@ void WindowControl::menuSaveSettings()
 
 void WindowControl::menuOpenSettings()
 {
-    const QString path = dialogs_.openFileName(this, tr("Settings file to open"));
+    const QString path = AskFileToOpen(dialogs_, preferences_, this, tr("Settings file to open"), SettingsFiles());
     if (!path.isEmpty()) {
         sonarith::Log("%s", qUtf8Printable(path));
         QFile file(path);
@@ -342,8 +421,7 @@ void WindowControl::ShowOpenedChannel(int channel, const ChannelSettings& settin
     }
     typePopups[channel]->setCurrentIndex(WaveformItem(genType));
     enabledButtons[channel]->setChecked(enabled > 0);
-    volLTexts[channel]->setText(PercentText(volL));
-    volRTexts[channel]->setText(PercentText(volR));
+    ShowLevels(channel, volL, volR);
 }
 
 bool WindowControl::validateMenuItem(const QAction& item) const
@@ -362,14 +440,15 @@ void WindowControl::doRecordingFileMenu()
 {
     if (IsRecording(recorder_))
         return;
-    const QString path = dialogs_.saveFileName(this, tr("Choose file to save recording to"),
-                                               tr("WAV audio (*.wav *.WAV)"), QStringLiteral("wav"));
+    const QString path =
+        AskFileToSave(dialogs_, preferences_, this, tr("Choose file to save recording to"), RecordingFiles());
     if (path.isEmpty())
         return;
     const RecorderStatus status = OpenRecording(recorder_, QFile::encodeName(path).toStdString());
     if (!status.ok())
         ReportRecorderError(status.error);
     emit recordingStateChanged();
+    UpdateStatusLine();
 }
 
 void WindowControl::doStopRecordingFileMenu()
@@ -380,17 +459,51 @@ void WindowControl::doStopRecordingFileMenu()
     if (!status.ok())
         ReportRecorderError(status.error);
     emit recordingStateChanged();
+    UpdateStatusLine();
 }
 
 void WindowControl::HalfSecTimer()
 {
-    if (!IsRecording(recorder_))
-        return;
-    const RecorderStatus status = FlushRecording(recorder_);
-    if (!status.ok()) {
-        ReportRecorderError(status.error);
-        emit recordingStateChanged();
+    if (IsRecording(recorder_)) {
+        const RecorderStatus status = FlushRecording(recorder_);
+        if (!status.ok()) {
+            ReportRecorderError(status.error);
+            emit recordingStateChanged();
+        }
     }
+    UpdateStatusLine();
+}
+
+int WindowControl::ChannelsPlaying() const
+{
+    const ChannelRows& rows = generator_.rows;
+    int playing = 0;
+    for (int channel = 0; channel < kChannelCount; ++channel) {
+        const WaveformType type = rows.typeIndex[channel].load(std::memory_order_relaxed);
+        if (rows.enabledState[channel].load(std::memory_order_relaxed) > 0 && type >= kWaveformSine &&
+            type <= kWaveformPulse)
+            ++playing;
+    }
+    return playing;
+}
+
+void WindowControl::UpdateStatusLine()
+{
+    constexpr auto relaxed = std::memory_order_relaxed;
+    const bool oneShotUnderWay = generator_.pending.oneShot.load(relaxed) ||
+                                 generator_.sweepState.oneShotActive.load(relaxed) != 0;
+    GeneratorStatus status;
+    status.channelsPlaying = ChannelsPlaying();
+    status.sweep = sweepWatch_.Look(generator_.oneShotRequests, oneShotUnderWay,
+                                    generator_.sweepSettings.sweepEnabled.load(relaxed) != 0);
+    status.device = outputPopup->currentText();
+    status.muted = generator_.outputMuted.load(relaxed);
+    if (IsRecording(recorder_)) {
+        status.recordingFile = QFileInfo(QFile::decodeName(recorder_.recordPath.c_str())).fileName();
+        constexpr auto kFramesPerSecond = static_cast<std::uint64_t>(sonarith::kSampleRate);
+        status.recordedSeconds = recorder_.recordedBytes / kRecordBytesPerFrame / kFramesPerSecond;
+    }
+    statusLine->setText(StatusLineText(status));
 }
 
 void WindowControl::ReportRecorderError(const std::string& error)

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "generator/GeneratorConstants.h"
+#include "generator/StatusLine.h"
 #include "ui/ShellWindow.h"
 #include "ui/WindowServices.h"
 
@@ -17,6 +18,9 @@ class QLineEdit;
 class QPushButton;
 class QSlider;
 class QTimer;
+class QToolButton;
+class HelpDocument;
+class RowNumbers;
 class WindowStream;
 class WindowView;
 struct ChannelSettings;
@@ -28,6 +32,7 @@ struct GeneratorWindowServices {
     WindowServices services;
     Generator& generator;
     Recorder& recorder;
+    HelpDocument& help;
     // Writes every window's first-run values into the preferences and saves them; false when
     // they cannot be saved. The shell keeps the table.
     bool (*writeFirstRunDefaults)(Preferences& preferences);
@@ -37,9 +42,10 @@ struct GeneratorWindowServices {
 inline constexpr int kStartRecordingTag = 30000;
 inline constexpr int kStopRecordingTag = 30001;
 
-// The generator window, the application's main window, and the target of the File and Help
-// menus. It builds the thirteen channel rows in code; the rows feed the render cycle through
-// the generator's ChannelRows, which the controls' change signals keep current.
+// The generator window, the application's main window, and the target of the File, Sound and
+// Help menus. It builds the thirteen channel rows in code; the rows feed the render cycle
+// through the generator's ChannelRows, which the controls' change signals keep current. Its
+// status line tells what plays where, the mute and the recording under way.
 class WindowControl final : public QMainWindow, public ShellWindow {
     Q_OBJECT
 
@@ -58,12 +64,16 @@ public:
     void doStopRecordingFileMenu();
     void showHelp();
     void syncPhases();
+    // The output mute (muteAction): every buffer silent, the channels, levels and sweep untouched.
+    void setOutputMuted(bool muted);
 
     // Whether a menu item of this window's menus is enabled: the start-recording item only
     // while no recording is open, the stop-recording item only while one is, all others always.
     bool validateMenuItem(const QAction& item) const;
 
+    // Drains the recorder's ring into an open recording, and brings the status line up to date.
     void HalfSecTimer();
+    void UpdateStatusLine();
     void volSliderEvent(QSlider& sender);
     // The output popup's action: the stream starts again on the chosen device.
     void doInputDevice();
@@ -79,8 +89,15 @@ public:
     QLabel* labelRight = nullptr;
     QLabel* labelPhase = nullptr;
     QLabel* labelType = nullptr;
+    QLabel* labelLeftDbfs = nullptr;
+    QLabel* labelRightDbfs = nullptr;
+    RowNumbers* rowNumbers = nullptr;
     QComboBox* outputPopup = nullptr;
     QPushButton* syncPhasesButton = nullptr;
+    // Checkable; the menus show it too, and its shortcut works from every window.
+    QAction* muteAction = nullptr;
+    QToolButton* muteButton = nullptr;
+    QLabel* statusLine = nullptr;
     QTimer* ourTimer = nullptr;
 
     // The rows, indexed by channel; created by BuildControls.
@@ -92,6 +109,9 @@ public:
     std::array<QLabel*, kChannelCount> volLTexts{};
     std::array<QSlider*, kChannelCount> volRSliders{};
     std::array<QLabel*, kChannelCount> volRTexts{};
+    // Each level in dBFS, beside the percentages.
+    std::array<QLabel*, kChannelCount> volLDbfsTexts{};
+    std::array<QLabel*, kChannelCount> volRDbfsTexts{};
 
 signals:
     // A recording opened or ended; the menus validate their items again.
@@ -107,12 +127,16 @@ private:
     void startSound();
     void stopSound();
     void ShowOpenedChannel(int channel, const ChannelSettings& settings);
+    void ShowLevels(int channel, double left, double right);
+    int ChannelsPlaying() const;
     void ReportRecorderError(const std::string& error);
 
     Preferences& preferences_;
     UserDialogs& dialogs_;
     Generator& generator_;
     Recorder& recorder_;
+    HelpDocument& help_;
     bool (*const writeFirstRunDefaults_)(Preferences&);
+    SweepWatch sweepWatch_;
     std::unique_ptr<WindowStream> output_; // declared last: stops first
 };

@@ -12,3 +12,12 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
+
+// The rows' numbers, 0 to 12, in a column beside the view that continues its bands.
+class RowNumbers final : public QWidget {
+public:
+    explicit RowNumbers(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};

@@ -1,5 +1,6 @@
 # The generator and sweep windows (Qt).
 add_library(sonarith_generator_windows STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/StatusLine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowControl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SweepController.cpp

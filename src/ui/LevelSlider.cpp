@@ -1,6 +1,7 @@
 #include "ui/LevelSlider.h"
 
 #include <QSlider>
+#include <QString>
 
 #include <cmath>
 #include <limits>
@@ -38,4 +39,19 @@ int LevelPercent(double level)
     if (percent <= double(std::numeric_limits<int>::min()))
         return std::numeric_limits<int>::min();
     return static_cast<int>(percent);
+}
+
+QString LevelDbfsText(double level)
+{
+    const double magnitude = std::fabs(level);
+    if (!(magnitude > 0))
+        return QStringLiteral("−∞");
+    if (std::isinf(magnitude))
+        return QStringLiteral("+∞");
+    const double decibels = 20 * std::log10(magnitude);
+    // The sign stays when the digits round to 0.0: a level just off full scale is not shown as it.
+    const QString text = QString::number(std::fabs(decibels), 'f', 1);
+    if (decibels < 0)
+        return QStringLiteral("−") + text;
+    return decibels > 0 ? QStringLiteral("+") + text : text;
 }

@@ -3,21 +3,20 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
-QString NativeDialogs::saveFileName(QWidget* parent, const QString& message, const QString& filter,
-                                    const QString& suffix)
+QString NativeDialogs::saveFileName(QWidget* parent, const FileQuestion& question)
 {
-    QFileDialog dialog(parent, message, QString(), filter);
+    QFileDialog dialog(parent, question.message, question.folder, question.filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(suffix);
+    dialog.setDefaultSuffix(question.suffix);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
 }
 
-QString NativeDialogs::openFileName(QWidget* parent, const QString& message)
+QString NativeDialogs::openFileName(QWidget* parent, const FileQuestion& question)
 {
-    return QFileDialog::getOpenFileName(parent, message);
+    return QFileDialog::getOpenFileName(parent, question.message, question.folder, question.filter);
 }
 
 void NativeDialogs::showError(QWidget* parent, const QString& title, const QString& text)

@@ -1,5 +1,6 @@
 #include "AppTestSupport.h"
 
+#include "app/ApplicationMenus.h"
 #include "ui/ControlTag.h"
 #include "audio/StreamProfile.h"
 #include "generator/Generator.h"
@@ -10,14 +11,16 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFile>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QSettings>
 #include <QTimer>
 
-QString ScriptedDialogs::saveFileName(QWidget*, const QString& message, const QString&, const QString&)
+QString ScriptedDialogs::saveFileName(QWidget*, const FileQuestion& question)
 {
-    messages << message;
+    messages << question.message;
+    asked.push_back(question);
     if (answers.empty())
         return {};
     QString answer = answers.front();
@@ -25,9 +28,9 @@ QString ScriptedDialogs::saveFileName(QWidget*, const QString& message, const QS
     return answer;
 }
 
-QString ScriptedDialogs::openFileName(QWidget*, const QString& message)
+QString ScriptedDialogs::openFileName(QWidget*, const FileQuestion& question)
 {
-    return saveFileName(nullptr, message, {}, {});
+    return saveFileName(nullptr, question);
 }
 
 void ScriptedDialogs::showError(QWidget*, const QString& title, const QString& text)
@@ -38,6 +41,12 @@ void ScriptedDialogs::showError(QWidget*, const QString& title, const QString& t
 void ScriptedDialogs::showNotice(QWidget* parent, const QString& title, const QString& text)
 {
     showError(parent, title, text);
+}
+
+void ScriptedOpener::open(const QString& path, std::function<void(bool opened)> done)
+{
+    opened << path;
+    done(opens);
 }
 
 AppFixture::AppFixture() = default;
@@ -84,7 +93,7 @@ Application& AppFixture::Start()
     audio->devices = {device(1, "Speakers", "speakers", false), device(2, "Microphone", "microphone", true),
                       device(3, "Headphones", "headphones", false)};
     audio_ = audio.get();
-    app_ = std::make_unique<Application>(ApplicationOptions{StorePath()}, dialogs, std::move(audio));
+    app_ = std::make_unique<Application>(ApplicationOptions{StorePath(), &helpViewer}, dialogs, std::move(audio));
     return *app_;
 }
 
@@ -111,17 +120,26 @@ void AppFixture::Quit()
 
 QAction* AppFixture::MenuItem(const QString& title) const
 {
-    for (QAction* item : app_->windowControl().menuBar()->findChildren<QAction*>())
-        if (item->text() == title)
-            return item;
-    return nullptr;
+    return MenuItemIn(app_->windowControl(), title);
 }
 
 QAction* AppFixture::MenuItemWithTag(int tag) const
 {
-    for (QAction* item : app_->windowControl().menuBar()->findChildren<QAction*>())
+    for (QAction* item : app_->menus().Items())
         if (Tag(*item) == tag)
             return item;
+    return nullptr;
+}
+
+QAction* AppFixture::MenuItemIn(const QWidget& window, const QString& title)
+{
+    const QMenuBar* bar = window.findChild<QMenuBar*>();
+    if (!bar)
+        return nullptr;
+    for (QAction* menu : bar->actions())
+        for (QAction* item : menu->menu() ? menu->menu()->actions() : QList<QAction*>())
+            if (item->text() == title)
+                return item;
     return nullptr;
 }
 

@@ -11,29 +11,42 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "ui/HelpDocument.h"
 #include "ui/UserDialogs.h"
 #include "support/FakeAudioServices.h"
 #include "support/LogCapture.h"
 
 class QAction;
 class QProcess;
+class QWidget;
 
 // File dialogs that answer from a script (an empty answer is a cancel) and message boxes
 // that are only recorded, so no test waits on a modal dialog.
 class ScriptedDialogs final : public UserDialogs {
 public:
-    QString saveFileName(QWidget*, const QString& message, const QString& filter, const QString& suffix) override;
-    QString openFileName(QWidget*, const QString& message) override;
+    QString saveFileName(QWidget*, const FileQuestion& question) override;
+    QString openFileName(QWidget*, const FileQuestion& question) override;
     void showError(QWidget*, const QString& title, const QString& text) override;
     void showNotice(QWidget*, const QString& title, const QString& text) override;
 
     std::deque<QString> answers;
-    QStringList messages; // the dialogs' messages, in order
-    QStringList errors;   // "title: text" of every message box, modal or not
+    QStringList messages;            // the file dialogs' messages, in order
+    std::vector<FileQuestion> asked; // what each file dialog asked
+    QStringList errors;              // "title: text" of every message box, modal or not
+};
+
+// Stands in for the user's PDF viewer: records what it was handed and answers as told.
+class ScriptedOpener final : public DocumentOpener {
+public:
+    void open(const QString& path, std::function<void(bool opened)> done) override;
+
+    bool opens = true;
+    QStringList opened; // every path handed over, in order
 };
 
 // A throw-away preferences file, and the application started on it with the audio test
-// double: two output devices and one input device, and an output queue the test pumps.
+// double: two output devices and one input device, and an output queue the test pumps. No
+// dialog and no viewer of the desktop's is ever started.
 class AppFixture {
 public:
     AppFixture();
@@ -65,10 +78,13 @@ public:
         return dynamic_cast<Window&>(*app_->window(name));
     }
 
+    // An item of the generator window's menus, or of another window's.
     QAction* MenuItem(const QString& title) const;
     QAction* MenuItemWithTag(int tag) const;
+    static QAction* MenuItemIn(const QWidget& window, const QString& title);
 
     ScriptedDialogs dialogs;
+    ScriptedOpener helpViewer;
     QTemporaryDir folder;
 
 private:

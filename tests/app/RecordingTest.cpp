@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QtEndian>
 
@@ -85,6 +86,8 @@ TEST_F(RecordingTest, ARecordingMadeThroughTheMenusHoldsExactlyTheRenderedBuffer
     fixture.PumpOutput(3);
     fixture.app().windowControl().HalfSecTimer(); // a tick drains what was played so far
     EXPECT_EQ(ReadFile(path).size(), kHeaderBytes + 3 * 20000);
+    EXPECT_EQ(fixture.app().windowControl().statusLine->text(),
+              QStringLiteral("2 channels playing on Speakers · Recording “take.wav”: 0:00"));
     fixture.PumpOutput(5);
     Stop().trigger();
     fixture.PumpOutput(1); // played after the stop: not recorded
@@ -93,6 +96,31 @@ TEST_F(RecordingTest, ARecordingMadeThroughTheMenusHoldsExactlyTheRenderedBuffer
     ExpectValidWav(file);
     EXPECT_EQ(file.mid(kHeaderBytes), Bytes(expected).mid(4 * 20000, 8 * 20000));
     EXPECT_TRUE(fixture.dialogs.errors.isEmpty());
+}
+
+// Muted for a while during a recording: the file holds what was played, silence where it
+// was muted, and after the mute the generator plays on exactly as if it had never been.
+TEST_F(RecordingTest, AMutedStretchIsRecordedAsSilenceAndTheSignalRunsOnUnderneath)
+{
+    const std::vector<std::int16_t> expected = RenderBuffers(reference, 6);
+    const QString path = fixture.folder.filePath(QStringLiteral("muted.wav"));
+    fixture.dialogs.answers = {path};
+    Start().trigger();
+    QAction& mute = *fixture.MenuItem(QStringLiteral("&Mute Output"));
+    std::vector<std::int16_t> played = fixture.PumpOutput(2);
+    mute.trigger();
+    const std::vector<std::int16_t> muted = fixture.PumpOutput(2);
+    mute.trigger();
+    const std::vector<std::int16_t> after = fixture.PumpOutput(2);
+    Stop().trigger();
+
+    EXPECT_EQ(muted, std::vector<std::int16_t>(2 * 10000, 0));
+    QByteArray heard = Bytes(expected);
+    heard.replace(2 * 20000, 2 * 20000, QByteArray(2 * 20000, '\0'));
+    played.insert(played.end(), muted.begin(), muted.end());
+    played.insert(played.end(), after.begin(), after.end());
+    EXPECT_EQ(Bytes(played), heard);
+    EXPECT_EQ(ReadFile(path).mid(kHeaderBytes), heard);
 }
 
 TEST_F(RecordingTest, ARecordingStillOpenAtQuitIsFinished)

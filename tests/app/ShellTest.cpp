@@ -1,5 +1,6 @@
 #include "AppTestSupport.h"
 
+#include "app/ApplicationMenus.h"
 #include "app/WindowTable.h"
 #include "generator/Generator.h"
 #include "generator/SweepController.h"
@@ -9,8 +10,11 @@
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
+#include <QApplication>
+#include <QMenuBar>
 #include <QProcess>
 #include <QSettings>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -251,6 +255,56 @@ TEST(ShellTest, ShowOpensTheNamedWindowsAtStart)
         EXPECT_EQ(program.exitCode(), c.exitCode) << c.arguments.join(' ').toStdString();
         EXPECT_TRUE(output.contains(c.expected)) << output.constData();
     }
+}
+
+// Every window carries the same menus: each item is one action, so its shortcut works from
+// the window in front and its validation holds in each window's menus.
+TEST(ShellTest, EveryWindowCarriesTheMenus)
+{
+    AppFixture fixture;
+    fixture.Start();
+    const QList<QAction*> items = fixture.app().menus().Items();
+    for (const WindowRow& row : WindowTable()) {
+        fixture.app().showWindow(row.name);
+        const QWidget& window = fixture.app().window(row.name)->window();
+        for (QAction* item : items)
+            EXPECT_EQ(AppFixture::MenuItemIn(window, item->text()), item) << row.name << " " << qPrintable(item->text());
+    }
+}
+
+// Keys sent to the sweep window act as they would from the generator window.
+TEST(ShellTest, AShortcutSentToTheSweepWindowActsAsFromTheGeneratorWindow)
+{
+    AppFixture fixture;
+    fixture.Start();
+    Application& app = fixture.app();
+    SweepController& sweep = fixture.Open<SweepController>("sweep");
+    const auto press = [&](const char* keys) {
+        QCoreApplication::processEvents(); // no activation left pending from before
+        QApplication::setActiveWindow(&sweep);
+        ASSERT_EQ(QApplication::activeWindow(), &sweep);
+        const QKeySequence sequence(QString::fromLatin1(keys));
+        QTest::keyClick(&sweep, Qt::Key(sequence[0].key()), sequence[0].keyboardModifiers());
+    };
+
+    press("Ctrl+M");
+    EXPECT_TRUE(app.generator().outputMuted.load());
+    press("Ctrl+M");
+    EXPECT_FALSE(app.generator().outputMuted.load());
+
+    fixture.dialogs.answers = {fixture.folder.filePath(QStringLiteral("take.wav"))};
+    press("Ctrl+R");
+    ASSERT_TRUE(IsRecording(app.recorder()));
+    // Start is disabled now in the sweep window's menus too, and its shortcut does nothing.
+    EXPECT_FALSE(AppFixture::MenuItemIn(sweep, QStringLiteral("Start &Recording…"))->isEnabled());
+    EXPECT_TRUE(AppFixture::MenuItemIn(sweep, QStringLiteral("S&top Recording"))->isEnabled());
+    press("Ctrl+R");
+    EXPECT_EQ(fixture.dialogs.messages.size(), 1);
+    press("Ctrl+Shift+R");
+    EXPECT_FALSE(IsRecording(app.recorder()));
+
+    press("Ctrl+1");
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&app.windowControl()));
 }
 
 TEST(ShellTest, TheWindowMenuHasOneItemPerWindowOfTheTable)

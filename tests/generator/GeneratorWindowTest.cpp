@@ -1,8 +1,10 @@
 #include "AppTestSupport.h"
 
 #include "ui/ControlTag.h"
+#include "ui/NumberField.h"
 #include "generator/Generator.h"
 #include "generator/SettingsFile.h"
+#include "generator/SweepController.h"
 #include "generator/WindowControl.h"
 
 #include <QCheckBox>
@@ -10,7 +12,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSettings>
 #include <QSlider>
+#include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -281,6 +286,113 @@ TEST(GeneratorWindowTest, ASettingsFileThatCannotBeWrittenTellsTheUser)
     fixture.app().windowControl().menuSaveSettings();
     ASSERT_EQ(fixture.dialogs.errors.size(), 1);
     EXPECT_TRUE(fixture.dialogs.errors[0].contains(QStringLiteral("channels.settings")));
+}
+
+// The labels beside a level slider, for the rows and the sweep alike.
+struct LevelCase {
+    int sliderValue; // of 1000 steps
+    const char* percent;
+    const char* dbfs;
+};
+
+constexpr LevelCase kLevels[] = {
+    {1000, "100", "0.0"},
+    {500, "50", "−6.0"},
+    {10, "1", "−40.0"},
+    {0, "0", "−∞"},
+};
+
+TEST(GeneratorWindowTest, LevelsShowInPercentAndInDbfs)
+{
+    AppFixture fixture;
+    fixture.Start();
+    WindowControl& window = fixture.app().windowControl();
+    SweepController& sweep = fixture.Open<SweepController>("sweep");
+    EXPECT_EQ(sweep.ui.amplitudeLeftDbfs->text(), QStringLiteral("−∞ dBFS")); // the first-run amplitude
+    for (const LevelCase& c : kLevels) {
+        SCOPED_TRACE(c.sliderValue);
+        window.volLSliders[6]->setValue(c.sliderValue);
+        window.volRSliders[7]->setValue(c.sliderValue);
+        EXPECT_EQ(window.volLTexts[6]->text(), QString::fromUtf8(c.percent));
+        EXPECT_EQ(window.volLDbfsTexts[6]->text(), QString::fromUtf8(c.dbfs));
+        EXPECT_EQ(window.volRDbfsTexts[7]->text(), QString::fromUtf8(c.dbfs));
+        EXPECT_EQ(window.volRDbfsTexts[6]->text(), QStringLiteral("0.0")); // the other side stays
+
+        sweep.ui.amplitudeRight->setValue(c.sliderValue);
+        EXPECT_EQ(sweep.ui.amplitudeRightPercent->text(), QString::fromUtf8(c.percent) + QStringLiteral(" %"));
+        EXPECT_EQ(sweep.ui.amplitudeRightDbfs->text(), QString::fromUtf8(c.dbfs) + QStringLiteral(" dBFS"));
+    }
+}
+
+struct TextCase {
+    const char* text;
+    QValidator::State state;
+};
+
+TEST(GeneratorWindowTest, NumberFieldsTakeOnlyWhatCanBePartOfANumber)
+{
+    const TextCase cases[] = {
+        {"1000", QValidator::Acceptable},   {"-45.25", QValidator::Acceptable},
+        {"+.5", QValidator::Acceptable},    {"1.", QValidator::Acceptable},
+        {"1e-05", QValidator::Acceptable},  {"2.5E3", QValidator::Acceptable},
+        {"1000.00 ", QValidator::Acceptable}, // the rows' own start-up text
+        {"", QValidator::Intermediate},     {"-", QValidator::Intermediate},
+        {".", QValidator::Intermediate},    {"1e", QValidator::Intermediate},
+        {"1e+", QValidator::Intermediate},  {"e5", QValidator::Intermediate}, // "1e5" less its 1
+        {"abc", QValidator::Invalid},       {"1k", QValidator::Invalid},
+        {"1,5", QValidator::Invalid},       {"1.2.3", QValidator::Invalid},
+        {"1-", QValidator::Invalid},        {"--1", QValidator::Invalid},
+        {"1e5e", QValidator::Invalid},      {"1 2", QValidator::Invalid},
+        {"nan", QValidator::Invalid},       {"inf", QValidator::Invalid},
+    };
+    for (const TextCase& c : cases)
+        EXPECT_EQ(NumberTextState(QString::fromUtf8(c.text)), c.state) << c.text;
+
+    // Typed into a row, the letters are refused and every keystroke still reaches the row.
+    AppFixture fixture;
+    fixture.Start();
+    WindowControl& window = fixture.app().windowControl();
+    const ChannelRows& rows = fixture.app().generator().rows;
+    for (QLineEdit* field : {window.freqFields[4], window.phaseFields[4]}) {
+        field->clear();
+        QTest::keyClicks(field, QStringLiteral("1k5abc,e3x"));
+        EXPECT_EQ(field->text(), QStringLiteral("15e3"));
+    }
+    EXPECT_EQ(rows.freqValue[4].load(), 15000.0);
+    EXPECT_EQ(rows.phaseValue[4].load(), 15000.0);
+    window.freqFields[4]->clear();
+    QTest::keyClicks(window.freqFields[4], QStringLiteral("-"));
+    EXPECT_EQ(rows.freqValue[4].load(), 0.0);
+    // Text the program sets is kept as set, and can be edited on.
+    EXPECT_EQ(window.freqFields[0]->text(), QStringLiteral("1000.00 "));
+    window.freqFields[0]->setCursorPosition(4);
+    QTest::keyClicks(window.freqFields[0], QStringLiteral("5"));
+    EXPECT_EQ(window.freqFields[0]->text(), QStringLiteral("10005.00 "));
+    EXPECT_EQ(rows.freqValue[0].load(), 10005.0);
+}
+
+// The mute silences the output and nothing else: not stored, and every start is unmuted.
+TEST(GeneratorWindowTest, TheMuteIsShownPlainlyAndNotKept)
+{
+    AppFixture fixture;
+    fixture.Start();
+    WindowControl& window = fixture.app().windowControl();
+    Generator& generator = fixture.app().generator();
+    window.enabledButtons[0]->setChecked(true);
+    EXPECT_EQ(window.statusLine->text(), QStringLiteral("1 channel playing on Speakers"));
+
+    window.muteButton->click();
+    EXPECT_TRUE(generator.outputMuted.load());
+    EXPECT_TRUE(window.muteAction->isChecked());
+    EXPECT_EQ(window.muteButton->text(), QStringLiteral("Muted"));
+    EXPECT_EQ(window.statusLine->text(), QStringLiteral("Output muted · 1 channel playing on Speakers"));
+    EXPECT_EQ(generator.rows.enabledState[0].load(), 1);
+    EXPECT_EQ(generator.bank.volL[0].load(), 1.0);
+    fixture.Quit();
+    EXPECT_TRUE(QSettings(fixture.StorePath(), QSettings::IniFormat)
+                    .allKeys()
+                    .filter(QStringLiteral("mute"), Qt::CaseInsensitive)
+                    .isEmpty());
 }
 
 } // namespace

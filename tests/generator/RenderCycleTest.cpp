@@ -320,4 +320,47 @@ TEST(RenderCycle, HandsTheFinishedBufferToTheRecordTap)
     EXPECT_EQ(std::memcmp(ring->storage.data(), samples.data(), 20000), 0);
 }
 
+// Muting silences what is played and recorded, buffer by buffer, while the mix runs on: a
+// generator muted for a while plays on exactly as one that never was.
+TEST(RenderCycle, MutedBuffersAreSilentAndTheSignalRunsOnUnderneath)
+{
+    const auto setUp = [](Generator& generator) {
+        SetChannel(generator, 0, kWaveformSine, 1000.0, 1.0, 30.0);
+        SetChannel(generator, 1, kWaveformTriangle, 330.0, 0.5);
+        SetChannel(generator, 2, kWaveformPink, 0.0, 0.25);
+        generator.sweepSettings.sweepStart = 20.0;
+        generator.sweepSettings.sweepEnd = 20000.0;
+        generator.sweepSettings.sweepRate = 90000.0;
+        generator.sweepSettings.sweepAmplitudeLeft = 1.0;
+        generator.sweepSettings.sweepEnabled = 1;
+        generator.sweepSettings.sweepLeftEnabled = 1;
+    };
+    Generator muted;
+    Generator reference;
+    setUp(muted);
+    setUp(reference);
+    auto ring = std::make_unique<RecordRing>();
+    ring->recording = true;
+    muted.recordRing = ring.get();
+    RenderHarness mutedHarness;
+    RenderHarness referenceHarness;
+
+    const bool mutedBuffers[] = {false, true, true, false, false};
+    for (std::size_t i = 0; i < std::size(mutedBuffers); ++i) {
+        SCOPED_TRACE(i);
+        muted.outputMuted = mutedBuffers[i];
+        const auto played = mutedHarness.Render(muted);
+        const auto expected = referenceHarness.Render(reference);
+        const std::vector<std::int16_t> silence(expected.size(), 0);
+        const std::vector<std::int16_t> heard(played.begin(), played.end());
+        EXPECT_EQ(heard, mutedBuffers[i] ? silence : std::vector<std::int16_t>(expected.begin(), expected.end()));
+        const std::int64_t recorded = ring->writeIndex;
+        EXPECT_EQ(std::memcmp(ring->storage.data() + recorded - 20000, played.data(), 20000), 0);
+        EXPECT_EQ(muted.bank.phaseAcc[0].load(), reference.bank.phaseAcc[0].load());
+        EXPECT_EQ(muted.sweepState.sweepFreq.load(), reference.sweepState.sweepFreq.load());
+        EXPECT_EQ(muted.rows.freqValue[0].load(), 1000.0);
+    }
+    EXPECT_EQ(mutedHarness.queue().enqueued, 5);
+}
+
 } // namespace

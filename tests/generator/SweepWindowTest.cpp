@@ -3,10 +3,10 @@
 #include "generator/Generator.h"
 #include "generator/SweepController.h"
 #include "generator/WindowControl.h"
-
 #include "ui/FieldValue.h"
 #include "ui/Preferences.h"
 
+#include <QLabel>
 #include <QSlider>
 
 #include <gtest/gtest.h>
@@ -142,12 +142,17 @@ TEST(SweepWindowTest, TheOneShotPlaysOnePassAndLeavesItsCheckboxAlone)
     sweep.ui.leftEnabled->click();
     sweep.ui.amplitudeLeft->setValue(sweep.ui.amplitudeLeft->maximum());
 
+    WindowControl& window = fixture.app().windowControl();
     sweep.ui.oneShot->click();
     EXPECT_FALSE(sweep.ui.enabledCheck->isChecked());
+    window.HalfSecTimer();
+    EXPECT_EQ(window.statusLine->text(), QStringLiteral("A one-shot sweep playing on Speakers"));
     fixture.PumpOutput(1);
     EXPECT_EQ(generator.sweepState.oneShotActive.load(), 0); // the pass ended within the buffer
     EXPECT_EQ(generator.sweepSettings.sweepEnabled.load(), 0);
     EXPECT_FALSE(sweep.ui.enabledCheck->isChecked());
+    window.HalfSecTimer(); // the status line tells the user the pass is over
+    EXPECT_EQ(window.statusLine->text(), QStringLiteral("Nothing playing on Speakers · One-shot sweep finished"));
     fixture.Quit();
     EXPECT_EQ(fixture.StoredText(QStringLiteral("sweepEnabled")), QStringLiteral("0"));
 }

@@ -1,0 +1,53 @@
+#include "ui/FileChoice.h"
+
+#include "ui/Preferences.h"
+#include "ui/UserDialogs.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+void RememberFolder(Preferences& preferences, const FileKind& kind, const QString& path)
+{
+    if (!path.isEmpty())
+        preferences.setString(kind.folderKey, QFileInfo(path).absolutePath());
+}
+
+} // namespace
+
+QString StartFolder(const Preferences& preferences, const FileKind& kind)
+{
+    for (const QString& folder :
+         {preferences.stringForKey(kind.folderKey), QStandardPaths::writableLocation(kind.firstFolder)}) {
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    }
+    return QDir::homePath();
+}
+
+QString WithSuffix(const QString& path, const QString& suffix)
+{
+    if (path.isEmpty() || suffix.isEmpty() || !QFileInfo(path).suffix().isEmpty())
+        return path;
+    return path.endsWith(QLatin1Char('.')) ? path + suffix : path + QLatin1Char('.') + suffix;
+}
+
+QString AskFileToSave(UserDialogs& dialogs, Preferences& preferences, QWidget* parent, const QString& message,
+                      const FileKind& kind)
+{
+    // The desktop's dialog adds the suffix itself; this is for one that does not.
+    const QString path = WithSuffix(
+        dialogs.saveFileName(parent, {message, StartFolder(preferences, kind), kind.filter, kind.suffix}),
+        kind.suffix);
+    RememberFolder(preferences, kind, path);
+    return path;
+}
+
+QString AskFileToOpen(UserDialogs& dialogs, Preferences& preferences, QWidget* parent, const QString& message,
+                      const FileKind& kind)
+{
+    const QString path = dialogs.openFileName(parent, {message, StartFolder(preferences, kind), kind.filter, {}});
+    RememberFolder(preferences, kind, path);
+    return path;
+}

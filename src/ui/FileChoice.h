@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QStandardPaths>
+#include <QString>
+
+class Preferences;
+class QWidget;
+class UserDialogs;
+
+// A kind of file the user picks in dialogs (recordings, settings files). Its dialogs start in
+// the folder of the last file of the kind picked, kept under folderKey in the preferences,
+// else in firstFolder, else (when that does not exist either) in the home folder; never in
+// the folder the program happened to be started from.
+struct FileKind {
+    QString folderKey;
+    QStandardPaths::StandardLocation firstFolder;
+    QString filter; // the dialogs' name filters
+    QString suffix; // added to a name typed without one
+};
+
+QString StartFolder(const Preferences& preferences, const FileKind& kind);
+
+// path with "." and the suffix added when its file name has no suffix of its own.
+QString WithSuffix(const QString& path, const QString& suffix);
+
+// Asks for a file of the kind to write, or to read: the chosen path (for writing with the
+// kind's suffix added to a name typed without one), or an empty string when the user
+// cancelled. A choice becomes the kind's folder for the next dialog.
+QString AskFileToSave(UserDialogs& dialogs, Preferences& preferences, QWidget* parent, const QString& message,
+                      const FileKind& kind);
+QString AskFileToOpen(UserDialogs& dialogs, Preferences& preferences, QWidget* parent, const QString& message,
+                      const FileKind& kind);

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QStringView>
+#include <QValidator>
+
+class QLineEdit;
+
+// What a numeric field's text is while the user types: blanks around it are allowed, and in
+// between only a number's parts in a number's order: a sign, digits with at most one decimal
+// point, an exponent (e or E, a sign, digits). Acceptable when it is a whole number,
+// Intermediate when characters still missing would make it one ("", "-", "1e", "e5", which a
+// deletion in "1e5" leaves), Invalid for anything else ("abc", "1,5", "1.2.3", "1-").
+QValidator::State NumberTextState(QStringView text);
+
+// Makes a field refuse keystrokes that cannot be part of a number. It still reports every
+// accepted keystroke as a text change, and text the program sets is kept as it is set.
+void MakeNumberField(QLineEdit& field);
