@@ -42,9 +42,6 @@ public:
     void doExportTraces();
     void doSavePicture();
 
-    // The capture the window's stream feeds.
-    Scope& scope() { return *scope_; }
-
     // ShellWindow.
     QWidget& window() override { return *this; }
     void applicationWillTerminate() override;

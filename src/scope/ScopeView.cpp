@@ -59,7 +59,10 @@ void ScopeView::armSingleShot()
 QImage ScopeView::picture() const
 {
     QImage image(size(), QImage::Format_RGB32);
-    if (image.isNull() || !controls_)
+    if (image.isNull())
+        return image;
+    image.fill(Qt::black);
+    if (!controls_)
         return image;
     QPainter painter(&image);
     PainterDrawingSink sink(painter, image.height());

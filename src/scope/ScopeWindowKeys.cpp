@@ -1,5 +1,7 @@
 #include "scope/ScopeWindowKeys.h"
 
+#include <cmath>
+
 #include "ui/Preferences.h"
 
 namespace {
@@ -52,8 +54,10 @@ void LoadScopeControls(const Preferences& preferences, Ui::ScopeWindow& ui)
     for (const ScopeKey* entry : kLoadOrder) {
         const QString key = QLatin1String(entry->key);
         if (entry->slider) {
+            // NaN is no number: it loads as a key that holds none.
             const float stored = preferences.floatForKey(key);
-            (ui.*entry->slider)->setDoubleValue(stored == 0 ? entry->whenUnset : stored);
+            const bool unset = stored == 0 || std::isnan(stored);
+            (ui.*entry->slider)->setDoubleValue(unset ? entry->whenUnset : stored);
         } else {
             (ui.*entry->checkbox)->setChecked(preferences.integerForKey(key) != 0);
         }

@@ -17,7 +17,7 @@ void SetUpScopeSliders(Ui::ScopeWindow& ui);
 // "SCOPE_sweepText", "SCOPE_polarity1Button", "SCOPE_polarity2Button", "SCOPE_invert1Button",
 // "SCOPE_invert2Button". A stored range of 0 (or none) loads as 50000 and a stored sweep of 0
 // as 600, which the sliders then limit; every slider holds a stored value as far as its range
-// allows, and NaN at its lower end.
+// allows. A stored NaN loads as no value does.
 void LoadScopeControls(const Preferences& preferences, Ui::ScopeWindow& ui);
 
 // Writes the controls under their keys: the sliders' values as floats, the checkboxes as 0 or

@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <map>
 #include <stdexcept>
 
 namespace {
@@ -147,30 +146,34 @@ TEST(ScopeWindowKeysTest, StoredValuesLoadAsFarAsTheSlidersRangesAllow)
 {
     const struct {
         const char* key;
+        const char* slider;
         const char* stored;
         double loaded;
     } cases[] = {
-        {"SCOPE_range1Text", "-1.5", -1.5},     {"SCOPE_range1Text", "1e30", 0},
-        {"SCOPE_range2Text", "-1e30", -2},      {"SCOPE_range2Text", "nan", -2},
-        {"SCOPE_trigger1Text", "1e30", 32767},  {"SCOPE_trigger2Text", "-inf", -32767},
-        {"SCOPE_trigger1Text", "-250", -250},   {"SCOPE_offset2Text", "-1e30", -200},
-        {"SCOPE_offset1Text", "12", 12},        {"SCOPE_sweepText", "nan", 1},
-        {"SCOPE_sweepText", "1e30", 4},         {"SCOPE_sweepText", "2.5", 2.5},
-        {"SCOPE_sweepText", "0.5", 1},          {"SCOPE_offset1Text", "inf", 200},
+        {"SCOPE_range1Text", "rangeSlider1", "-1.5", -1.5},
+        {"SCOPE_range1Text", "rangeSlider1", "1e30", 0},
+        {"SCOPE_range2Text", "rangeSlider2", "-1e30", -2},
+        {"SCOPE_range2Text", "rangeSlider2", "nan", 0}, // as no value: 50000, limited
+        {"SCOPE_trigger1Text", "triggerSlider1", "1e30", 32767},
+        {"SCOPE_trigger1Text", "triggerSlider1", "-250", -250},
+        {"SCOPE_trigger2Text", "triggerSlider2", "-inf", -32767},
+        {"SCOPE_trigger2Text", "triggerSlider2", "nan", 0},
+        {"SCOPE_offset1Text", "offsetSlider1", "12", 12},
+        {"SCOPE_offset1Text", "offsetSlider1", "inf", 200},
+        {"SCOPE_offset2Text", "offsetSlider2", "-1e30", -200},
+        {"SCOPE_sweepText", "sweepSlider", "2.5", 2.5},
+        {"SCOPE_sweepText", "sweepSlider", "0.5", 1},
+        {"SCOPE_sweepText", "sweepSlider", "1e30", 4},
+        {"SCOPE_sweepText", "sweepSlider", "nan", 4}, // as no value: 600, limited
     };
     for (const auto& c : cases) {
         AppFixture run;
         run.Store(QStringLiteral("Freq0"), QStringLiteral("1000"));
         run.Store(QLatin1String(c.key), QLatin1String(c.stored));
         run.Start();
-        ScopeController& scope = run.Open<ScopeController>("scope");
-        const std::map<std::string, ScaledSlider*> sliders = {
-            {"SCOPE_range1Text", scope.ui.rangeSlider1},     {"SCOPE_range2Text", scope.ui.rangeSlider2},
-            {"SCOPE_trigger1Text", scope.ui.triggerSlider1}, {"SCOPE_trigger2Text", scope.ui.triggerSlider2},
-            {"SCOPE_offset1Text", scope.ui.offsetSlider1},   {"SCOPE_offset2Text", scope.ui.offsetSlider2},
-            {"SCOPE_sweepText", scope.ui.sweepSlider},
-        };
-        EXPECT_EQ(sliders.at(c.key)->doubleValue(), c.loaded) << c.key << " " << c.stored;
+        const auto& scope = run.Open<ScopeController>("scope");
+        EXPECT_EQ(scope.findChild<ScaledSlider*>(QLatin1String(c.slider))->doubleValue(), c.loaded)
+            << c.key << " " << c.stored;
     }
 }
 
