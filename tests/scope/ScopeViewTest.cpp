@@ -1,6 +1,5 @@
 #include <QCoreApplication>
 
-#include <cmath>
 #include <memory>
 
 #include <gtest/gtest.h>

@@ -1,6 +1,5 @@
 #include "AppTestSupport.h"
 
-#include "app/WindowTable.h"
 #include "audio/SystemAudioServices.h"
 #include "scope/ScopeController.h"
 #include "support/RecordingDrawingSink.h"
