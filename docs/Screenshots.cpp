@@ -1,5 +1,6 @@
-// Renders the generator window and the sweep window, as a first run shows them, into PNG
-// files for the manual and the README:
+// Renders the generator window and the sweep window, as a first run shows them, and the scope
+// window showing two of the generator's tones through the loopback, into PNG files for the
+// manual and the README:
 //   sonarith-screenshots OUTPUT_FOLDER
 // Runs on Qt's offscreen platform with a throw-away preferences file and the built-in
 // loopback device, so neither the user's settings nor a sound server play any part.
@@ -10,9 +11,14 @@
 #include "audio/SystemAudioServices.h"
 #include "generator/SweepController.h"
 #include "generator/WindowControl.h"
+#include "scope/ScopeController.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QSlider>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -35,6 +41,27 @@ bool Save(QWidget& window, const QDir& folder, const QString& name)
     return false;
 }
 
+// The generator plays 1000 Hz on the left and 2000 Hz on the right (each at half scale, as two
+// voices share full scale) into the loopback, and the scope listens for long enough that the
+// frame it shows holds nothing but the tones.
+void ShowTonesOnTheScope(Application& shell)
+{
+    WindowControl& generator = shell.windowControl();
+    generator.volRSliders[0]->setValue(0);
+    generator.volLSliders[1]->setValue(0);
+    generator.freqFields[1]->setText(QStringLiteral("2000"));
+    generator.enabledButtons[0]->click();
+    generator.enabledButtons[1]->click();
+    shell.showWindow("scope");
+    auto& scope = dynamic_cast<ScopeController&>(*shell.window("scope"));
+    scope.ui.sweepSlider->setDoubleValue(2.6); // 251 samples, 5.7 ms
+    constexpr int kListenMilliseconds = 1600;
+    QElapsedTimer listened;
+    listened.start();
+    while (listened.elapsed() < kListenMilliseconds)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -53,7 +80,10 @@ int main(int argc, char** argv)
                       std::make_unique<SystemAudioServices>(AudioMode::Loopback));
     shell.showWindow("sweep");
     QApplication::processEvents();
-    const bool saved = Save(shell.windowControl(), folder, QStringLiteral("generator-window.png")) &&
-                       Save(shell.window("sweep")->window(), folder, QStringLiteral("sweep-window.png"));
-    return saved ? 0 : 1;
+    const bool firstRun = Save(shell.windowControl(), folder, QStringLiteral("generator-window.png")) &&
+                          Save(shell.window("sweep")->window(), folder, QStringLiteral("sweep-window.png"));
+    if (!firstRun)
+        return 1;
+    ShowTonesOnTheScope(shell);
+    return Save(shell.window("scope")->window(), folder, QStringLiteral("scope-window.png")) ? 0 : 1;
 }

@@ -28,7 +28,8 @@ ScopeTrace TraceScopeChannel(ScopeCapture& capture, const ScopeControls& control
     const TriggerBase found = FindTriggerBase(capture, channel, start, len, controls.getTrigger(channel),
                                               controls.getTriggerPolarity(channel));
     const std::int16_t* first = found.samples + found.triggerBase;
-    return {channel, found.triggerBase, std::vector<std::int16_t>(first, first + len)};
+    const bool fired = found.samples == capture.displayBuf[channel].data();
+    return {channel, found.triggerBase, std::vector<std::int16_t>(first, first + len), fired};
 }
 
 std::array<ScopeTrace, 2> TraceScope(ScopeCapture& capture, const ScopeControls& controls)

@@ -28,6 +28,7 @@ struct ScopeTrace {
     int channel = 0;
     std::int32_t triggerBase = 0;       // the position of samples[0] in the buffer drawn from
     std::vector<std::int16_t> samples;  // the samples drawn, one per point
+    bool fired = false;                 // drawn from the published frame, not the held one
 };
 
 // Channel 0's or 1's trace: the trigger search from `start` at the trace length of

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QSlider>
+
+// A slider over a range of real numbers in steps of 1 / stepsPerUnit, as the scope's sliders
+// are: its integer position is the value times stepsPerUnit. A value set beyond the range
+// stops at the nearer end; NaN, which has no nearer end, at the lower one.
+struct SliderScale {
+    double minimum;
+    double maximum;
+    double stepsPerUnit;
+    double pageStep; // in the slider's units
+};
+
+class ScaledSlider final : public QSlider {
+    Q_OBJECT
+
+public:
+    explicit ScaledSlider(QWidget* parent = nullptr);
+
+    void setScale(const SliderScale& scale);
+
+    double doubleValue() const;
+    void setDoubleValue(double value);
+
+private:
+    double stepsPerUnit_ = 1;
+};
