@@ -56,13 +56,13 @@ TEST(WaterfallEngine, ExactlyNWaitingSamplesWaitForTheNextBuffer)
     EXPECT_EQ(fixture.Waiting(), 1);
 }
 
-TEST(WaterfallEngine, MixesLeftAndRightWithWrapping)
+TEST(WaterfallEngine, MixesLeftAndRightIntoTheirExactSum)
 {
     WaterfallFixture fixture(13, 1);
     fixture.Feed(20000, 20000, 4);
-    EXPECT_EQ(fixture.waterfall->ring.samples[0], -25536);
-    fixture.Feed(-20000, -20000, 1);
-    EXPECT_EQ(fixture.waterfall->ring.samples[4], 25536);
+    EXPECT_EQ(fixture.waterfall->ring.samples[0], 40000);
+    fixture.Feed(-32768, -32768, 1);
+    EXPECT_EQ(fixture.waterfall->ring.samples[4], -65536);
 }
 
 TEST(WaterfallEngine, SpeedupTenConsumes8190AndPaintsTenColumnsOldestFirst)
