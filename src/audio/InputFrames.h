@@ -39,12 +39,11 @@ inline StereoFrame InputFrameAt(const AudioQueueBuffer& buffer, std::uint32_t in
     return frame;
 }
 
-// Left plus right in 16-bit arithmetic: the sum wraps modulo 65,536, it is neither halved nor
-// saturated.
-inline std::int16_t MixFrame(StereoFrame frame)
+// Left plus right, exact: neither wrapped, halved nor saturated, so loud input (a tone above
+// half of full scale on both channels) shows no harmonics that are not in it.
+inline MixedSample MixFrame(StereoFrame frame)
 {
-    return static_cast<std::int16_t>(
-        static_cast<std::uint16_t>(static_cast<std::uint16_t>(frame.right) + static_cast<std::uint16_t>(frame.left)));
+    return MixedSample{frame.right} + MixedSample{frame.left};
 }
 
 // Appends the mix of each of the buffer's first `frames` frames to the ring.

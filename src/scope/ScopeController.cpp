@@ -12,6 +12,7 @@
 #include "scope/ScopeTracesCsv.h"
 #include "scope/ScopeUnits.h"
 #include "scope/ScopeWindowKeys.h"
+#include "ui/FileChoice.h"
 #include "ui/Preferences.h"
 #include "ui/UserDialogs.h"
 #include "ui/WindowFrame.h"
@@ -73,7 +74,7 @@ ScopeController::~ScopeController()
 void ScopeController::awakeFromNib()
 {
     ui.mainView->setScope(scope_->capture, *this);
-    scope_->requestRedraw = [view = ui.mainView] { view->setNeedsDisplay(); };
+    scope_->plotView = ui.mainView;
     SetWindowFrameAutosaveName(*this, services_.preferences, QStringLiteral("SCOPE_WINDOW_FRAME"));
 
     InputPanel& input = *ui.inputPanel;
@@ -156,8 +157,8 @@ void ScopeController::ShowSingleShotTaken()
 
 void ScopeController::doExportTraces()
 {
-    const QString path = services_.dialogs.saveFileName(this, tr("Export the traces shown as CSV"),
-                                                        tr("CSV files (*.csv)"), QStringLiteral("csv"));
+    const QString path = AskFileToSave(services_.dialogs, services_.preferences, this,
+                                       tr("Export the traces shown as CSV"), TableExportFiles());
     if (path.isEmpty())
         return;
     const std::string csv = ScopeTracesCsv(ui.mainView->shownTraces());
@@ -170,8 +171,8 @@ void ScopeController::doExportTraces()
 
 void ScopeController::doSavePicture()
 {
-    const QString path = services_.dialogs.saveFileName(this, tr("Save the plot as a PNG picture"),
-                                                        tr("PNG images (*.png)"), QStringLiteral("png"));
+    const QString path = AskFileToSave(services_.dialogs, services_.preferences, this,
+                                       tr("Save the plot as a PNG picture"), PictureFiles());
     if (path.isEmpty())
         return;
     QImageWriter writer(path, "png");

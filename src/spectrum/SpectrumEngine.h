@@ -32,8 +32,8 @@ struct SpectrumEngine {
 };
 
 // The spectrum input stream's callback (context: the SpectrumEngine). Mixes each frame into
-// one 16-bit sample, runs a step for as long as more than N samples wait, and gives the
-// buffer back to the queue.
+// one sample, left plus right, runs a step for as long as more than N samples wait, and gives
+// the buffer back to the queue.
 void SpectrumInputCallback(void* context, const StreamRecord& record, AudioQueue& queue,
                            AudioQueueBuffer& buffer);
 

@@ -1,5 +1,7 @@
 #include "ui/FileChoice.h"
 
+#include <QObject>
+
 #include "ui/Preferences.h"
 #include "ui/UserDialogs.h"
 
@@ -15,6 +17,18 @@ void RememberFolder(Preferences& preferences, const FileKind& kind, const QStrin
 }
 
 } // namespace
+
+FileKind TableExportFiles()
+{
+    return {QStringLiteral("exportFolder"), QStandardPaths::DocumentsLocation,
+            QObject::tr("CSV files (*.csv *.CSV)"), QStringLiteral("csv")};
+}
+
+FileKind PictureFiles()
+{
+    return {QStringLiteral("pictureFolder"), QStandardPaths::PicturesLocation,
+            QObject::tr("PNG images (*.png *.PNG)"), QStringLiteral("png")};
+}
 
 QString StartFolder(const Preferences& preferences, const FileKind& kind)
 {

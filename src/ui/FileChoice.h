@@ -18,6 +18,11 @@ struct FileKind {
     QString suffix; // added to a name typed without one
 };
 
+// What the analyser windows export: tables of numbers as CSV, first into the Documents folder,
+// and their plots as PNG pictures, first into the Pictures folder.
+FileKind TableExportFiles();
+FileKind PictureFiles();
+
 QString StartFolder(const Preferences& preferences, const FileKind& kind);
 
 // path with "." and the suffix added when its file name has no suffix of its own.

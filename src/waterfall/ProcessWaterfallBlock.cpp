@@ -5,6 +5,10 @@
 
 namespace {
 
+// The overlapped path weights each sample by half its window coefficient, so its lines keep
+// their level against the single path's: half the magnitude, 6.25 ln 2 (about 4.3) lower.
+constexpr double kOverlappedWeight = 0.5;
+
 // Entry k is |pair k| of the transformed store: single-precision squares, a double root.
 void Magnitudes(const float* transformed, std::int64_t n, double* magnitudes)
 {
@@ -53,9 +57,8 @@ void OverlappedPath(Waterfall& waterfall, std::int64_t n, std::int32_t speedup)
             history[2 * (kept + i)] = static_cast<float>(waterfall.ring.Take());
             history[2 * (kept + i) + 1] = 0.0f;
         }
-        // The weight is 0.5 minus the coefficient: -0.5 for every sample of "Rectangular".
         for (std::int64_t k = 0; k < n; ++k)
-            weighted[k] = static_cast<float>((0.5 - engine.windowCoeffs[k]) * history[2 * k]);
+            weighted[k] = static_cast<float>(kOverlappedWeight * engine.windowCoeffs[k] * history[2 * k]);
         engine.fft.Transform(weighted, engine.log2SampleLength);
         Magnitudes(weighted, n, engine.magnitudes.data());
         DrawLine(waterfall, n, speedup - j, j == 0 ? speedup : 0);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -34,11 +35,12 @@ protected:
         return RunCli(std::move(arguments));
     }
 
-    std::string Sox(const std::string& name, const std::string& format, double seconds)
+    // A 1000 Hz sine on both channels at `volume` of full scale.
+    std::string Sox(const std::string& name, const std::string& format, double seconds, double volume = 0.5)
     {
         const std::string path = (dir / name).string();
         const std::string command = "sox -q -n " + format + " '" + path + "' synth "
-            + std::to_string(seconds) + " sine 1000 vol 0.5";
+            + std::to_string(seconds) + " sine 1000 vol " + std::to_string(volume);
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         return path;
     }
@@ -143,6 +145,26 @@ TEST_F(SpectrumCommandTest, FindsATonesBinWithTheDefaults)
     EXPECT_EQ(rows[0], "bin,frequency_hz,power");
     EXPECT_NE(run.err.find("strongest bin 372 at 1001.2939 Hz"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("left over"), std::string::npos) << "2 s are 8 whole buffers";
+}
+
+TEST_F(SpectrumCommandTest, LoudTonesShowNoHarmonicsThatAreNotInThem)
+{
+    // Above half of full scale on both channels, left plus right needs more than 16 bits.
+    for (double volume : {0.6, 0.9, 1.0}) {
+        const std::string tone = Sox("loud.wav", "-r 44100 -c 2 -b 16", 2.0, volume);
+        const ProgramRun run = Spectrum({"--in", tone, "--out", (dir / "power.csv").string()});
+        ASSERT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_EQ(run.out, "strongest bin 372 at 1001.2939 Hz\n") << "volume " << volume;
+
+        const std::vector<std::string> rows = Lines(ReadText(dir / "power.csv"));
+        ASSERT_EQ(rows.size(), 16385u);
+        std::vector<double> power;
+        for (std::size_t k = 0; k < 8192; ++k)
+            power.push_back(std::stod(rows[k + 1].substr(rows[k + 1].rfind(',') + 1)));
+        // From 2 kHz up (bin 743), where the harmonics of a wrapped sum lie, at least 60 dB down.
+        const double strongestAbove = *std::max_element(power.begin() + 743, power.end());
+        EXPECT_LT(strongestAbove, 1e-6 * power[372]) << "volume " << volume;
+    }
 }
 
 TEST_F(SpectrumCommandTest, RefusesFilesOfAnotherFormat)

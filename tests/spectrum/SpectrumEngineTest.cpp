@@ -114,12 +114,15 @@ TEST_F(SpectrumEngineTest, EveryStepTransformsWhenNumAvgIsOneOrLess)
     }
 }
 
-TEST_F(SpectrumEngineTest, MixesFramesInWrappingSixteenBitArithmetic)
+TEST_F(SpectrumEngineTest, MixesFramesIntoTheExactSumOfLeftAndRight)
 {
+    // Neither wrapped to 16 bits, nor halved, nor saturated.
     const struct {
-        std::int16_t left, right, mixed;
+        std::int16_t left, right;
+        MixedSample mixed;
     } cases[] = {
-        {20000, 20000, -25536}, {-20000, -20000, 25536}, {32767, 1, -32768}, {-1, 1, 0}, {5, -12, -7},
+        {20000, 20000, 40000}, {-20000, -20000, -40000}, {32767, 1, 32768}, {32767, 32767, 65534},
+        {-32768, -32768, -65536}, {-32768, 32767, -1}, {-1, 1, 0}, {5, -12, -7},
     };
     engine->settings.fftSize = 131072;  // no step runs: the ring keeps what was written
     for (const auto& c : cases) {
@@ -131,16 +134,24 @@ TEST_F(SpectrumEngineTest, MixesFramesInWrappingSixteenBitArithmetic)
 
 TEST_F(SpectrumEngineTest, ConstantInputPutsAllPowerInBinZero)
 {
-    constexpr double kMixed = 300;
     constexpr double kN = 16384;
-    engine->settings.fftSize = kN;
-    Feed(100, 200);
-    Feed(100, 200);
-    ASSERT_EQ(view.redraws, 1);
-    const std::vector<double>& power = engine->state.power;
-    EXPECT_EQ(power[0], (kN * kMixed) * (kN * kMixed));
-    for (std::size_t k = 1; k < std::size_t(kN); ++k)
-        ASSERT_LT(power[k], 1e-12 * power[0]) << "bin " << k;
+    const struct {
+        std::int16_t left, right;
+        double mixed;
+    } cases[] = {{100, 200, 300}, {32767, 32767, 65534}, {-32768, -32768, -65536}};
+    for (const auto& c : cases) {
+        engine = std::make_unique<SpectrumEngine>();
+        engine->state.plotView = &view;
+        view.redraws = 0;
+        engine->settings.fftSize = kN;
+        Feed(c.left, c.right);
+        Feed(c.left, c.right);
+        ASSERT_EQ(view.redraws, 1);
+        const std::vector<double>& power = engine->state.power;
+        EXPECT_EQ(power[0], (kN * c.mixed) * (kN * c.mixed)) << c.mixed;
+        for (std::size_t k = 1; k < std::size_t(kN); ++k)
+            ASSERT_LT(power[k], 1e-12 * power[0]) << c.mixed << " bin " << k;
+    }
 }
 
 TEST_F(SpectrumEngineTest, SilenceGivesZeroPower)

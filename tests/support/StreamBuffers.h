@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "audio/AudioTypes.h"
 
@@ -19,8 +20,12 @@ public:
     int enqueued = 0;
 };
 
-// Hands callback one buffer of `frames` frames, every frame (left, right), with the streams'
-// record of that many frames. The buffer's byte size starts at 0: the callbacks go by the
-// record. Returns the byte size the callback left in it.
+// Hands callback one buffer of the interleaved frames `samples` (left first), with the
+// streams' record of that many frames. The buffer's byte size starts at 0: the callbacks go by
+// the record. Returns the byte size the callback left in it.
+std::uint32_t FeedFrames(AudioQueueCallback callback, void* context, AudioQueue& queue,
+                         std::vector<std::int16_t> samples);
+
+// The same with one buffer of `frames` frames, every frame (left, right).
 std::uint32_t FeedConstantFrames(AudioQueueCallback callback, void* context, AudioQueue& queue,
                                  std::int16_t left, std::int16_t right, std::uint32_t frames);

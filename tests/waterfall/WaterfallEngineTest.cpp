@@ -1,10 +1,13 @@
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "base/AudioFormat.h"
 #include "support/LogCapture.h"
 #include "WaterfallFixture.h"
 
@@ -56,13 +59,13 @@ TEST(WaterfallEngine, ExactlyNWaitingSamplesWaitForTheNextBuffer)
     EXPECT_EQ(fixture.Waiting(), 1);
 }
 
-TEST(WaterfallEngine, MixesLeftAndRightWithWrapping)
+TEST(WaterfallEngine, MixesLeftAndRightIntoTheirExactSum)
 {
     WaterfallFixture fixture(13, 1);
     fixture.Feed(20000, 20000, 4);
-    EXPECT_EQ(fixture.waterfall->ring.samples[0], -25536);
-    fixture.Feed(-20000, -20000, 1);
-    EXPECT_EQ(fixture.waterfall->ring.samples[4], 25536);
+    EXPECT_EQ(fixture.waterfall->ring.samples[0], 40000);
+    fixture.Feed(-32768, -32768, 1);
+    EXPECT_EQ(fixture.waterfall->ring.samples[4], -65536);
 }
 
 TEST(WaterfallEngine, SpeedupTenConsumes8190AndPaintsTenColumnsOldestFirst)
@@ -105,7 +108,7 @@ TEST(WaterfallEngine, ConstantInputAtSpeedupOneGivesTwiceNTimesTheSampleAtDC)
         ASSERT_LT(magnitudes[k], 1.0) << "bin " << k;
 }
 
-TEST(WaterfallEngine, ConstantInputOverlappedIsWeightedByMinusOneHalf)
+TEST(WaterfallEngine, ConstantInputOverlappedIsWeightedByOneHalf)
 {
     WaterfallFixture fixture(13, 2);
     fixture.Feed(-100, -23);  // mixed: -123; the history is full of it from the second step
@@ -114,6 +117,85 @@ TEST(WaterfallEngine, ConstantInputOverlappedIsWeightedByMinusOneHalf)
     EXPECT_NEAR(magnitudes[0], n * 123, n * 123 * 1e-6);
     for (int k = 1; k < 4096; ++k)
         ASSERT_LT(magnitudes[k], 1.0) << "bin " << k;
+}
+
+// Buffer `index` of a continuous tone at `hz`, `amplitude` on both channels, plus `noise`
+// (uniform, up to that much either way, its own on each channel).
+std::vector<std::int16_t> ToneBuffer(double hz, double amplitude, std::uint32_t index, int noise = 0)
+{
+    constexpr std::uint32_t kFrames = WaterfallFixture::kFramesPerBuffer;
+    std::mt19937 random(index);
+    std::uniform_int_distribution<int> spread(-noise, noise);
+    std::vector<std::int16_t> samples(2 * kFrames);
+    for (std::uint32_t f = 0; f < kFrames; ++f) {
+        const double t = double(index * kFrames + f) / sonarith::kSampleRate;
+        const double tone = amplitude * std::sin(2 * M_PI * hz * t);
+        samples[2 * f] = std::int16_t(std::lround(tone) + spread(random));
+        samples[2 * f + 1] = std::int16_t(std::lround(tone) + spread(random));
+    }
+    return samples;
+}
+
+struct LineLevels {
+    double peak;  // the strongest bin below half the sample rate
+    double far;   // the highest level (6.25 ln v) 2 kHz and more from the tone, up to 20 kHz
+};
+
+// The last line of a waterfall fed four buffers of a 5 kHz tone at 16000 on both channels.
+LineLevels ToneLevels(WindowType window, std::int32_t speedup)
+{
+    constexpr double kToneHz = 5000;
+    WaterfallFixture fixture(13, speedup, window);
+    for (std::uint32_t index = 0; index < 4; ++index)
+        fixture.FeedFrames(ToneBuffer(kToneHz, 16000, index));
+    const std::vector<double>& line = fixture.Magnitudes();
+    LineLevels levels{0, 0};
+    for (int k = 1; k < 4096; ++k) {
+        const double hz = k * sonarith::kSampleRate / 8192;
+        levels.peak = std::max(levels.peak, line[k]);
+        if (std::abs(hz - kToneHz) >= 2000 && hz <= 20000)
+            levels.far = std::max(levels.far, 6.25 * std::log(std::max(1.0, line[k])));
+    }
+    return levels;
+}
+
+TEST(WaterfallEngine, OverlappedLinesAreTaperedByTheChosenWindow)
+{
+    // Without a taper a tone leaks across the whole line; with one, what is left far from it
+    // is the input's own rounding to 16 bits.
+    EXPECT_GT(ToneLevels(kWindowRectangular, 10).far, 50);
+    for (WindowType window : {kWindowHann, kWindowBlackmanNuttall}) {
+        const LineLevels single = ToneLevels(window, 1);
+        const LineLevels overlapped = ToneLevels(window, 10);
+        EXPECT_LT(overlapped.far, 40) << kWindowTitles[window];
+        EXPECT_LT(overlapped.far, single.far) << kWindowTitles[window];
+        // Half the single path's magnitude, the overlapped path's level against it.
+        EXPECT_NEAR(overlapped.peak / single.peak, 0.5, 1e-4) << kWindowTitles[window];
+    }
+}
+
+TEST(WaterfallEngine, RectangularOverlappedLinesEqualThoseWeightedByMinusOneHalf)
+{
+    // Rectangular weights every sample by half of 1, +0.5; coefficients of -1 weight them by
+    // -0.5. Every transformed value differs only in its sign, so every magnitude and pixel
+    // must be the same.
+    for (std::int32_t speedup : {3, 10}) {
+        WaterfallFixture plain(13, speedup, kWindowRectangular);
+        WaterfallFixture negated(13, speedup, kWindowRectangular);
+        WaterfallEngineState& engine = negated.waterfall->engine;
+        std::fill_n(engine.windowCoeffs.begin(), 8192, -1.0);  // weight 0.5 x -1 = -0.5
+        engine.coeffsSize = 8192;
+        engine.coeffsType = kWindowRectangular;
+        for (std::uint32_t index = 0; index < 6; ++index) {
+            const std::vector<std::int16_t> input = ToneBuffer(1234.5, 24000, index, 3000);
+            plain.FeedFrames(input);
+            negated.FeedFrames(input);
+            for (std::size_t k = 0; k < 8192; ++k)
+                ASSERT_EQ(plain.Magnitudes()[k], negated.Magnitudes()[k]) << "speedup " << speedup << " bin " << k;
+        }
+        EXPECT_EQ(plain.Lines(), 8u * speedup);  // 66150 samples: eight blocks of 8190
+        EXPECT_EQ(CopyOf(plain.image), CopyOf(negated.image)) << "speedup " << speedup;
+    }
 }
 
 TEST(WaterfallEngine, SizeSwitchBeforeCountingConsumesWaitingSamplesInNewBlocks)

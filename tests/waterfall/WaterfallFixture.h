@@ -28,6 +28,12 @@ struct WaterfallFixture {
         lastByteSize = FeedConstantFrames(WaterfallInputCallback, waterfall.get(), queue, left, right, frames);
     }
 
+    // Hands one buffer of the interleaved frames `samples` (left first) to the callback.
+    void FeedFrames(const std::vector<std::int16_t>& samples)
+    {
+        lastByteSize = ::FeedFrames(WaterfallInputCallback, waterfall.get(), queue, samples);
+    }
+
     std::int32_t Waiting() const { return waterfall->ring.Waiting(); }
     std::uint64_t Lines() const { return image.linesPainted(); }
     const std::vector<double>& Magnitudes() const { return waterfall->engine.magnitudes; }
