@@ -21,7 +21,10 @@ namespace {
 
 class NoDialogs final : public UserDialogs {
 public:
-    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString&, const QString&) override
+    {
+        return {};
+    }
     QString openFileName(QWidget*, const QString&) override { return {}; }
     void showError(QWidget*, const QString&, const QString&) override {}
 };

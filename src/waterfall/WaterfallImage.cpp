@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "base/Log.h"
+#include "waterfall/WaterfallBands.h"
 #include "waterfall/WaterfallLevel.h"
 
 namespace {
@@ -92,7 +93,7 @@ void WaterfallImage::drawFFTLine(const double* line, std::int32_t len, std::int3
         const bool color = settings_.colorPlot.load(std::memory_order_relaxed) != 0;
 
         const double binHz = sonarith::kSampleRate / len;
-        const double rowHz = (endHz - startHz) / static_cast<float>(height);
+        const double rowHz = RowHz(startHz, endHz, height);
         const double column = std::trunc(width - offset);
         const bool columnInImage = column >= 0.0 && column < kWidth;
         const std::int32_t shift = std::min(scroll, kWidth);
@@ -103,8 +104,8 @@ void WaterfallImage::drawFFTLine(const double* line, std::int32_t len, std::int3
 
         // Rows of a view taller than the image fall outside it and are left alone.
         for (std::int32_t i = 0; i < height && i < kHeight; ++i) {
-            const double lo = std::trunc((static_cast<float>(i) * rowHz + startHz) / binHz);
-            const double hi = std::trunc((static_cast<float>(i + 1) * rowHz + startHz) / binHz);
+            const double lo = std::trunc(RowEdgeHz(i, rowHz, startHz) / binHz);
+            const double hi = std::trunc(RowEdgeHz(i + 1, rowHz, startHz) / binHz);
             std::int32_t levelIndex = 0;
             if (const std::optional<double> value = BandValue(line, len, lo, hi)) {
                 const double percent = LevelPercent(*value, minDB, maxDB);
@@ -151,10 +152,8 @@ void WaterfallImage::shiftRowLeft(std::int32_t row, std::int32_t pixels)
 void WaterfallImage::setPixel(std::int32_t row, std::int32_t column, std::int32_t levelIndex,
                               bool color)
 {
-    const std::uint32_t word =
-        color ? PixelWord(colors_.redTable[levelIndex], colors_.greenTable[levelIndex],
-                          colors_.blueTable[levelIndex])
-              : PixelWord(levelIndex, levelIndex, levelIndex);
+    const LevelRgb rgb = LevelColor(colors_, color, levelIndex);
+    const std::uint32_t word = PixelWord(rgb.red, rgb.green, rgb.blue);
     const std::int32_t origin = origins_[row].load(std::memory_order_relaxed);
     rowStart(row)[(origin + column) % kWidth].store(word, std::memory_order_relaxed);
 }

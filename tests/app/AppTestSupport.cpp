@@ -14,9 +14,11 @@
 #include <QSettings>
 #include <QTimer>
 
-QString ScriptedDialogs::saveFileName(QWidget*, const QString& message, const QString&, const QString&)
+QString ScriptedDialogs::saveFileName(QWidget*, const QString& message, const QString&, const QString&,
+                                      const QString& proposedName)
 {
     messages << message;
+    proposedNames << proposedName;
     if (answers.empty())
         return {};
     QString answer = answers.front();

@@ -21,12 +21,14 @@ class QAction;
 // that are only recorded, so no test waits on a modal dialog.
 class ScriptedDialogs final : public UserDialogs {
 public:
-    QString saveFileName(QWidget*, const QString& message, const QString& filter, const QString& suffix) override;
+    QString saveFileName(QWidget*, const QString& message, const QString& filter, const QString& suffix,
+                         const QString& proposedName = QString()) override;
     QString openFileName(QWidget*, const QString& message) override;
     void showError(QWidget*, const QString& title, const QString& text) override;
 
     std::deque<QString> answers;
-    QStringList messages; // the dialogs' messages, in order
+    QStringList messages;      // the dialogs' messages, in order
+    QStringList proposedNames; // the names the save dialogs started with, in order
     QStringList errors;   // "title: text" of every message box
 };
 
