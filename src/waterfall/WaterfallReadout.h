@@ -14,7 +14,7 @@ struct FrequencyReadout {
 };
 
 // The frequency at height y (view units from the bottom) of a view `height` units high as of
-// its last draw: y = 0 reads startHz, y = height reads endHz.
+// its last draw: y = 0 reads startHz, y = height reads endHz (within the floats' rounding).
 FrequencyReadout ReadFrequency(float y, double startHz, double endHz, double height);
 
 struct TimeReadout {

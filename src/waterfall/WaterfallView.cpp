@@ -93,10 +93,10 @@ void WaterfallView::paintEvent(QPaintEvent*)
     // throughout is shown all the same, and the next refresh shows the line complete.
     if (!offscreen_->copyRows(WaterfallImage::kHeight - rows, rows, shownRows_.data()).whole)
         setNeedsDisplay();
+    // Only the columns on show are handed to Qt, which converts them to the screen's format.
     // Pixels no line has reached yet are all zero: black, with the alpha byte ignored.
-    const QImage shown(shownRows_.data(), WaterfallImage::kWidth, rows, WaterfallImage::kBytesPerRow,
-                       QImage::Format_RGBX8888);
-    painter.drawImage(QPoint(0, 0), shown, QRect(0, 0, columns, rows));
+    const QImage shown(shownRows_.data(), columns, rows, WaterfallImage::kBytesPerRow, QImage::Format_RGBX8888);
+    painter.drawImage(QPoint(0, 0), shown);
 }
 
 void WaterfallView::mousePressEvent(QMouseEvent* event)

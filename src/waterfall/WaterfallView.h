@@ -33,6 +33,7 @@ public:
     // Makes the image, whose painter reads `settings`; once, before any line arrives.
     void myinit(const WaterfallSettings& settings);
     WaterfallImage& image() { return *offscreen_; }
+    const WaterfallImage& image() const { return *offscreen_; }
 
     // Any thread; never waits.
     void setNeedsDisplay() override;

@@ -2,6 +2,7 @@
 
 #include "ui/ControlTag.h"
 #include "audio/StreamProfile.h"
+#include "audio/SystemAudioServices.h"
 #include "generator/Generator.h"
 #include "generator/RenderCycle.h"
 #include "generator/WindowControl.h"
@@ -81,6 +82,14 @@ Application& AppFixture::Start()
                       device(3, "Headphones", "headphones", false)};
     audio_ = audio.get();
     app_ = std::make_unique<Application>(ApplicationOptions{StorePath()}, dialogs, std::move(audio));
+    return *app_;
+}
+
+Application& AppFixture::StartOnLoopback()
+{
+    audio_ = nullptr;
+    app_ = std::make_unique<Application>(ApplicationOptions{StorePath()}, dialogs,
+                                         std::make_unique<SystemAudioServices>(AudioMode::Loopback));
     return *app_;
 }
 

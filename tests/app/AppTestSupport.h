@@ -47,6 +47,9 @@ public:
     void Store(const QString& key, const QString& value);
 
     Application& Start();
+    // The application on the built-in loopback alone, in real time: what the generator plays
+    // comes back as the analysers' input. audio() is not to be used then.
+    Application& StartOnLoopback();
     Application& app() { return *app_; }
     FakeAudioServices& audio() { return *audio_; }
 
