@@ -4,10 +4,16 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include "base/Log.h"
 #include "waterfall/WaterfallImage.h"
@@ -36,10 +42,25 @@ WaterfallView::WaterfallView(QWidget* parent) : QWidget(parent)
     // A click on the image takes the focus, so an edited field hands in its value.
     setFocusPolicy(Qt::ClickFocus);
     frameTimer_ = new QTimer(this);
+    frameTimer_->setSingleShot(true);
     connect(frameTimer_, &QTimer::timeout, this, &WaterfallView::displayIfNeeded);
+    wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (wakeFd_ < 0) {
+        sonarith::Log("The waterfall cannot be woken for its redraws (eventfd: %s); it shows the picture only "
+                      "when the window is drawn for other reasons",
+                      std::strerror(errno));
+        return;
+    }
+    wakeNotifier_ = new QSocketNotifier(wakeFd_, QSocketNotifier::Read, this);
+    connect(wakeNotifier_, &QSocketNotifier::activated, this, &WaterfallView::scheduleDisplay);
 }
 
-WaterfallView::~WaterfallView() = default;
+WaterfallView::~WaterfallView()
+{
+    delete wakeNotifier_;
+    if (wakeFd_ >= 0)
+        ::close(wakeFd_);
+}
 
 void WaterfallView::myinit(const WaterfallSettings& settings)
 {
@@ -54,25 +75,30 @@ QSize WaterfallView::sizeHint() const
 
 void WaterfallView::setNeedsDisplay()
 {
-    needsDisplay_.store(true, std::memory_order_relaxed);
+    // A request while the flag is up is answered by the repaint already on its way.
+    if (needsDisplay_.exchange(true, std::memory_order_relaxed) || wakeFd_ < 0)
+        return;
+    const std::uint64_t one = 1;
+    // Never blocks: the counter is read back at every wake, long before it could fill.
+    [[maybe_unused]] const ssize_t written = ::write(wakeFd_, &one, sizeof one);
+}
+
+void WaterfallView::scheduleDisplay()
+{
+    std::uint64_t wakes = 0;
+    [[maybe_unused]] const ssize_t drained = ::read(wakeFd_, &wakes, sizeof wakes);
+    if (frameTimer_->isActive())
+        return;
+    const qint64 interval = RefreshIntervalMs(screen());
+    const qint64 since = sinceDisplay_.isValid() ? sinceDisplay_.elapsed() : interval;
+    frameTimer_->start(int(std::clamp<qint64>(interval - since, 0, interval)));
 }
 
 void WaterfallView::displayIfNeeded()
 {
+    // Lowered before the copy, so a line finished after it asks again.
     if (needsDisplay_.exchange(false, std::memory_order_relaxed))
         update();
-}
-
-void WaterfallView::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    frameTimer_->start(RefreshIntervalMs(screen()));
-}
-
-void WaterfallView::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    frameTimer_->stop();
 }
 
 void WaterfallView::paintEvent(QPaintEvent*)
@@ -83,20 +109,22 @@ void WaterfallView::paintEvent(QPaintEvent*)
         return;
     }
     // The painter places its rows and its newest column by the bounds of the last draw.
+    sinceDisplay_.start();
     boundsHeight_ = height();
     offscreen_->setBounds(width(), height());
 
-    const int rows = std::min(height(), WaterfallImage::kHeight);
-    const int columns = std::min(width(), WaterfallImage::kWidth);
-    shownRows_.resize(std::size_t(rows) * WaterfallImage::kBytesPerRow);
-    // The view's rows are the image's bottom ones. A copy that met a line being painted
-    // throughout is shown all the same, and the next refresh shows the line complete.
-    if (!offscreen_->copyRows(WaterfallImage::kHeight - rows, rows, shownRows_.data()).whole)
+    // A copy that met a line being painted throughout is shown all the same, and the next
+    // refresh shows the line complete.
+    if (!offscreen_->updateView(shown_, width(), height()).whole)
         setNeedsDisplay();
-    // Only the columns on show are handed to Qt, which converts them to the screen's format.
-    // Pixels no line has reached yet are all zero: black, with the alpha byte ignored.
-    const QImage shown(shownRows_.data(), columns, rows, WaterfallImage::kBytesPerRow, QImage::Format_RGBX8888);
-    painter.drawImage(QPoint(0, 0), shown);
+    // Each row of the copy is a ring: the columns from its origin on come first.
+    const int columns = shown_.columns;
+    const auto* pixels = reinterpret_cast<const uchar*>(shown_.pixels.data());
+    const qsizetype stride = qsizetype(columns) * 4;
+    const int left = columns - shown_.origin;
+    painter.drawImage(0, 0, QImage(pixels + qsizetype(shown_.origin) * 4, left, shown_.rows, stride,
+                                   QImage::Format_RGB32));
+    painter.drawImage(left, 0, QImage(pixels, shown_.origin, shown_.rows, stride, QImage::Format_RGB32));
 }
 
 void WaterfallView::mousePressEvent(QMouseEvent* event)

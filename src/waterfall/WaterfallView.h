@@ -1,16 +1,16 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <atomic>
-#include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "base/ViewRedraw.h"
+#include "waterfall/WaterfallImage.h"
 
+class QSocketNotifier;
 class QTimer;
-class WaterfallImage;
 struct WaterfallSettings;
 
 // The waterfall window's drawing area: it owns the off-screen image the engine paints into
@@ -19,10 +19,11 @@ struct WaterfallSettings;
 // back to the last right click (setMouseHz); the pointer is a crosshair.
 //
 // Redraws: the engine asks for one after every input buffer, on the input queue's thread.
-// setNeedsDisplay only raises a flag; while the view is shown, a timer on the GUI thread
-// looks at the flag once per display refresh and schedules one repaint if it was raised, so
-// however many requests arrive there is at most one repaint per refresh, and the input
-// thread never takes a lock, allocates or waits.
+// setNeedsDisplay raises a flag and, only when the flag was down, wakes the GUI thread
+// through an eventfd: no lock, no allocation, no waiting, one system call per repaint at
+// most. The GUI thread then repaints one display refresh after the last repaint at the
+// earliest, so however many requests arrive there is at most one repaint per refresh, and
+// nothing runs on the GUI thread while no line arrives.
 class WaterfallView final : public QWidget, public sonarith::ViewRedraw {
     Q_OBJECT
 
@@ -52,19 +53,22 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
+    void scheduleDisplay();
     void displayIfNeeded();
 
     std::unique_ptr<WaterfallImage> offscreen_;
     const WaterfallSettings* settings_ = nullptr;
-    // Raised by any thread, lowered by the frame timer; carries no data (the image has its
-    // own hand-off), so relaxed order is enough.
+    // Raised by any thread, lowered by the GUI thread when it schedules the repaint; carries
+    // no data (the image has its own hand-off), so relaxed order is enough.
     std::atomic<bool> needsDisplay_{false};
-    QTimer* frameTimer_ = nullptr;
-    std::vector<std::uint8_t> shownRows_;  // the copy of the rows on show, reused
-    double boundsHeight_ = 0;              // the height as of the last draw
+    int wakeFd_ = -1;  // eventfd: the GUI thread wakes when it is written
+    QSocketNotifier* wakeNotifier_ = nullptr;
+    QTimer* frameTimer_ = nullptr;  // the repaint, at the next refresh after the last one
+    QElapsedTimer sinceDisplay_;
+    // The copy of the part on show, kept up to date from draw to draw.
+    WaterfallImage::ViewCopy shown_;
+    double boundsHeight_ = 0;           // the height as of the last draw
     float rightClickX_ = 0;
 };

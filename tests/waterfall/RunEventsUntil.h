@@ -16,3 +16,9 @@ bool RunEventsUntil(Done done, int ms = 3000)
     }
     return done();
 }
+
+// Runs the GUI thread's event loop for `ms`.
+inline void RunEventsFor(int ms)
+{
+    RunEventsUntil([] { return false; }, ms);
+}

@@ -37,8 +37,8 @@ public:
 
 // The engine's thread paints lines and asks for a redraw after each, many times over, while
 // the GUI thread repaints from the image: no data race (ThreadSanitizer), no more than one
-// repaint per display refresh however many requests come, and the last repaint shows the
-// last line.
+// repaint per display refresh however many requests come, a copy that holds every line, and a
+// request made when none is pending answered with a repaint.
 TEST(WaterfallViewHandoff, TheInputThreadPaintsWhileTheViewRepaints)
 {
     LogCapture quiet;  // the painter logs every line
@@ -82,12 +82,19 @@ TEST(WaterfallViewHandoff, TheInputThreadPaintsWhileTheViewRepaints)
     EXPECT_LE(paints, seconds * refreshHz * 1.1 + 2) << "over " << seconds << " s";
     EXPECT_LT(paints, kLines);
 
-    // The request after the last line is answered with a repaint that shows it.
-    const int paintsAtEnd = counter.paints;
-    ASSERT_TRUE(RunEventsUntil([&] { return counter.paints > paintsAtEnd; }));
-    const QImage shown = view.grab().toImage();
+    QImage shown = view.grab().toImage();
     EXPECT_EQ(qRed(shown.pixel(view.width() - 1, 0)), LevelOfLine(kLines - 1));
     EXPECT_EQ(qRed(shown.pixel(view.width() - 2, view.height() - 1)), LevelOfLine(kLines - 2));
+
+    // One more line and one request, the repaints settled: the request is answered.
+    RunEventsFor(100);
+    const int paintsSettled = counter.paints;
+    const std::vector<double> last = LineAtIndex(LevelOfLine(kLines));
+    view.image().drawFFTLine(last.data(), int(last.size()), 1, 1);
+    view.setNeedsDisplay();
+    ASSERT_TRUE(RunEventsUntil([&] { return counter.paints > paintsSettled; }));
+    shown = view.grab().toImage();
+    EXPECT_EQ(qRed(shown.pixel(view.width() - 1, 0)), LevelOfLine(kLines));
 }
 
 } // namespace
