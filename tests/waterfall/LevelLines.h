@@ -3,7 +3,19 @@
 #include <cmath>
 #include <vector>
 
+#include "waterfall/WaterfallSettings.h"
+
 // Lines whose every bin has one level, for tests that tell painted lines apart by their grey.
+
+// The settings the lines are made for: 0 ... 20000 Hz, levels 25 ... 75, grey.
+inline void SetGreyLevels(WaterfallSettings& settings)
+{
+    settings.startHz = 0;
+    settings.endHz = 20000;
+    settings.minDB = 25;
+    settings.maxDB = 75;
+    settings.colorPlot = 0;
+}
 
 // Line j is painted with grey level index 1 + j % 250, so a copy shows which lines it holds.
 inline int LevelOfLine(int j)

@@ -34,11 +34,7 @@ void ExpectHoldsExactly(const std::vector<std::uint8_t>& rgba, std::uint64_t lin
 TEST(WaterfallHandoff, AReaderCopiesExactlyTheLinesCompletedBeforeIt)
 {
     WaterfallSettings settings;
-    settings.startHz = 0;
-    settings.endHz = 20000;
-    settings.minDB = 25;
-    settings.maxDB = 75;
-    settings.colorPlot = 0;
+    SetGreyLevels(settings);
     WaterfallImage image(settings);
     image.setBounds(WaterfallImage::kWidth, kViewRows);
 

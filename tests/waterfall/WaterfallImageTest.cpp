@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "LevelLines.h"
 #include "waterfall/WaterfallImage.h"
 #include "waterfall/WaterfallLevel.h"
 
@@ -311,10 +312,6 @@ TEST(WaterfallImage, AViewsKeptCopyEqualsAFreshCopyAfterEveryUpdate)
                     << "step " << step << " row " << r << " column " << x;
             }
     };
-    const auto line = [&](int level) {
-        const double percent = level / 2.55 + 1e-9;
-        return std::vector<double>(1024, std::exp((25.0 + percent / 2.0) / 6.25));
-    };
     fixture.image.setBounds(width, height);
     for (int step = 0; step < 400; ++step) {
         const unsigned what = random() % 20;
@@ -323,13 +320,13 @@ TEST(WaterfallImage, AViewsKeptCopyEqualsAFreshCopyAfterEveryUpdate)
             height = int(random() % 60) + 1;
             fixture.image.setBounds(width, height);
         } else if (what == 1) {  // a line placed anywhere, as no engine does
-            fixture.image.drawFFTLine(line(int(random() % 254)).data(), 1024, int(random() % 400) - 50,
+            fixture.image.drawFFTLine(LineAtIndex(int(random() % 254)).data(), 1024, int(random() % 400) - 50,
                                       int(random() % 3));
         } else {  // a block of S lines; the view may look in before its end
             const int speedup = int(random() % 12) + 1;
             const int lookAt = int(random() % (2 * speedup));
             for (int j = 0; j < speedup; ++j) {
-                fixture.image.drawFFTLine(line(1 + (step * 7 + j) % 253).data(), 1024, speedup - j,
+                fixture.image.drawFFTLine(LineAtIndex(1 + (step * 7 + j) % 253).data(), 1024, speedup - j,
                                           j == 0 ? speedup : 0);
                 if (j == lookAt)
                     expectCopiesAgree(step);

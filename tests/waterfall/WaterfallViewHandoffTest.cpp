@@ -43,11 +43,7 @@ TEST(WaterfallViewHandoff, TheInputThreadPaintsWhileTheViewRepaints)
 {
     LogCapture quiet;  // the painter logs every line
     WaterfallSettings settings;
-    settings.startHz = 0;
-    settings.endHz = 20000;
-    settings.minDB = 25;
-    settings.maxDB = 75;
-    settings.colorPlot = 0;
+    SetGreyLevels(settings);
     WaterfallView view;
     view.myinit(settings);
     view.resize(300, 120);
