@@ -117,8 +117,9 @@ TEST(WaterfallScales, TheLegendShowsThePaintersColoursBetweenItsTwoLevels)
             EXPECT_EQ(run.y, top);
             const int index = LevelIndex((run.y + 0.5) * 100.0 / kHeight);
             EXPECT_EQ(run.color, shown(index)) << "run at " << run.y;
-            if (!color)
+            if (!color) {
                 EXPECT_EQ(run.color.red, run.color.blue);
+            }
             top = run.y + run.height;
         }
         EXPECT_EQ(top, kHeight);

@@ -12,11 +12,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QProgressBar>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSlider>
@@ -51,7 +51,7 @@ std::vector<std::int16_t> Noise()
     return samples;
 }
 
-class WaterfallFixture {
+class WaterfallWindowFixture {
 public:
     void Store(const StoredKeys& keys)
     {
@@ -152,7 +152,7 @@ TEST(WaterfallWindowTest, LoadingAppliesItsRules)
     for (const LoadCase& c : cases) {
         SCOPED_TRACE(c.name);
         const bool firstRun = std::string_view(c.name) == "first run";
-        WaterfallFixture fixture;
+        WaterfallWindowFixture fixture;
         if (!firstRun) {
             fixture.Store(kUsedStore);
             fixture.Store(c.stored);
@@ -189,7 +189,7 @@ TEST(WaterfallWindowTest, LoadingAppliesItsRules)
 
 TEST(WaterfallWindowTest, TheWindowOpensFromItsMenuItemAndKeepsRunningWhenClosed)
 {
-    WaterfallFixture fixture;
+    WaterfallWindowFixture fixture;
     fixture.app.Start();
     LogCapture log;
     QAction* item = fixture.app.MenuItem(QStringLiteral("Wa&terfall"));
@@ -231,7 +231,7 @@ TEST(WaterfallWindowTest, TheWindowOpensFromItsMenuItemAndKeepsRunningWhenClosed
 // and the next run finds the window as it was left.
 TEST(WaterfallWindowTest, ControlsReachTheEngineAndComeBackAfterARestart)
 {
-    WaterfallFixture fixture;
+    WaterfallWindowFixture fixture;
     fixture.app.Start();
     WaterfallController& window = fixture.Open();
     const WaterfallSettings& settings = window.waterfall().settings;
@@ -312,7 +312,7 @@ TEST(WaterfallWindowTest, TheSpeedupFieldShowsTheSpeedupInForce)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        WaterfallFixture fixture;
+        WaterfallWindowFixture fixture;
         fixture.app.Start();
         WaterfallController& window = fixture.Open();
         window.ui.speedupText->setText(QLatin1String(c.typed));
@@ -323,7 +323,7 @@ TEST(WaterfallWindowTest, TheSpeedupFieldShowsTheSpeedupInForce)
         EXPECT_EQ(window.ui.speedupText->text(), QLatin1String(c.finished));
     }
     // A smaller transform lowers a speedup it cannot carry.
-    WaterfallFixture fixture;
+    WaterfallWindowFixture fixture;
     fixture.app.Start();
     WaterfallController& window = fixture.Open();
     window.ui.speedupText->setText(QStringLiteral("100"));
@@ -343,7 +343,7 @@ QMouseEvent Press(Qt::MouseButton button, QPointF at)
 // the start of the range.
 TEST(WaterfallWindowTest, ClicksReadFrequencyAndTime)
 {
-    WaterfallFixture fixture;
+    WaterfallWindowFixture fixture;
     fixture.app.Start();
     WaterfallController& window = fixture.Open();
     fixture.ShowAndDraw(window);
@@ -371,7 +371,7 @@ TEST(WaterfallWindowTest, ClicksReadFrequencyAndTime)
 
 TEST(WaterfallWindowTest, SavePictureWritesTheShownPictureUnderATimestampedName)
 {
-    WaterfallFixture fixture;
+    WaterfallWindowFixture fixture;
     fixture.app.Start();
     WaterfallController& window = fixture.Open();
     fixture.ShowAndDraw(window);
@@ -428,7 +428,7 @@ TEST(WaterfallWindowTest, SavePictureWritesTheShownPictureUnderATimestampedName)
 // of the list, a speaker here), three channels, and moves with the stream to another device.
 TEST(WaterfallWindowTest, PlayThroughRoutesTheChosenInputDevice)
 {
-    WaterfallFixture fixture;
+    WaterfallWindowFixture fixture;
     fixture.app.Start();
     FakeDevice line;
     line.id = 4;
@@ -466,7 +466,7 @@ TEST(WaterfallWindowTest, PlayThroughRoutesTheChosenInputDevice)
 // in real time, is brightest on the row the frequency scale puts its 1000 Hz tick on.
 TEST(WaterfallWindowTest, ALiveToneLandsOnTheRowOfItsTick)
 {
-    WaterfallFixture fixture;
+    WaterfallWindowFixture fixture;
     fixture.Store({{"Enabled0", "1"},           {"Freq0", "1000"},
                    {"VolL0", "0.5"},            {"VolR0", "0.5"},
                    {"waterfallEndingFreq", "5000"}, {"waterfallGain", "1"},
