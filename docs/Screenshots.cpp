@@ -1,17 +1,20 @@
-// Renders the generator window and the sweep window, as a first run shows them, and the scope
-// window showing two of the generator's tones through the loopback, into PNG files for the
-// manual and the README:
+// Renders the generator window and the sweep window, as a first run shows them, the scope
+// window showing two of the generator's tones through the loopback, and the waterfall window
+// listening to the generator's sweep, into PNG files for the manual and the README:
 //   sonarith-screenshots OUTPUT_FOLDER
 // Runs on Qt's offscreen platform with a throw-away preferences file and the built-in
-// loopback device, so neither the user's settings nor a sound server play any part.
+// loopback device, so neither the user's settings nor a sound server play any part. The
+// sweep plays into the loopback in real time, so the waterfall takes a few seconds to fill.
 
 #include "app/Application.h"
 #include "base/Log.h"
 #include "ui/UserDialogs.h"
 #include "audio/SystemAudioServices.h"
+#include "generator/Generator.h"
 #include "generator/SweepController.h"
 #include "generator/WindowControl.h"
 #include "scope/ScopeController.h"
+#include "waterfall/WaterfallController.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,6 +23,7 @@
 #include <QLineEdit>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <cstdio>
 
@@ -62,6 +66,39 @@ void ShowTonesOnTheScope(Application& shell)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+// A sweep up and down between 200 Hz and 12 kHz, about three seconds each way, at half scale.
+void PlaySweep(SweepSettings& sweep)
+{
+    sweep.sweepStart = 200;
+    sweep.sweepEnd = 12000;
+    sweep.sweepRate = 4000;
+    sweep.sweepAmplitudeLeft = 0.5;
+    sweep.sweepAmplitudeRight = 0.5;
+    sweep.sweepLeftEnabled = 1;
+    sweep.sweepRightEnabled = 1;
+    sweep.sweepReverse = 1;
+    sweep.sweepEnabled = 1;
+}
+
+// The waterfall in colour at twice the first-run speed, 0 to 15 kHz, levels 60 to 125 dB (a
+// tone at half scale sits near 115), for as long as its picture takes to fill.
+void ListenToTheSweep(WaterfallController& waterfall)
+{
+    waterfall.ui.colorButton->setChecked(true);
+    waterfall.ui.endFreqText->setText(QStringLiteral("15000"));
+    waterfall.ui.speedupText->setText(QStringLiteral("20"));
+    waterfall.ui.minDbSlider->setValue(60);
+    waterfall.ui.maxDbSlider->setValue(125);
+    waterfall.resize(1000, 640);
+    constexpr int kFillMilliseconds = 9000;
+    QElapsedTimer listening;
+    listening.start();
+    while (listening.elapsed() < kFillMilliseconds) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -80,10 +117,17 @@ int main(int argc, char** argv)
                       std::make_unique<SystemAudioServices>(AudioMode::Loopback));
     shell.showWindow("sweep");
     QApplication::processEvents();
-    const bool firstRun = Save(shell.windowControl(), folder, QStringLiteral("generator-window.png")) &&
-                          Save(shell.window("sweep")->window(), folder, QStringLiteral("sweep-window.png"));
-    if (!firstRun)
+    if (!Save(shell.windowControl(), folder, QStringLiteral("generator-window.png")) ||
+        !Save(shell.window("sweep")->window(), folder, QStringLiteral("sweep-window.png")))
         return 1;
+
     ShowTonesOnTheScope(shell);
-    return Save(shell.window("scope")->window(), folder, QStringLiteral("scope-window.png")) ? 0 : 1;
+    if (!Save(shell.window("scope")->window(), folder, QStringLiteral("scope-window.png")))
+        return 1;
+
+    PlaySweep(shell.generator().sweepSettings);
+    shell.showWindow("waterfall");
+    auto& waterfall = dynamic_cast<WaterfallController&>(*shell.window("waterfall"));
+    ListenToTheSweep(waterfall);
+    return Save(waterfall, folder, QStringLiteral("waterfall-window.png")) ? 0 : 1;
 }

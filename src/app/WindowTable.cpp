@@ -4,12 +4,18 @@
 
 #include "generator/SweepController.h"
 #include "scope/ScopeController.h"
+#include "waterfall/WaterfallController.h"
 
 namespace {
 
 std::unique_ptr<ShellWindow> MakeSweepWindow(const ShellParts& parts)
 {
     return std::make_unique<SweepController>(parts.services.preferences, parts.generator);
+}
+
+std::unique_ptr<ShellWindow> MakeWaterfallWindow(const ShellParts& parts)
+{
+    return std::make_unique<WaterfallController>(parts.services);
 }
 
 std::unique_ptr<ShellWindow> MakeScopeWindow(const ShellParts& parts)
@@ -20,6 +26,7 @@ std::unique_ptr<ShellWindow> MakeScopeWindow(const ShellParts& parts)
 constexpr std::array kWindows = {
     WindowRow{"generator", "&Generator", "Ctrl+1", "WindowControl", nullptr},
     WindowRow{"sweep", "S&weep", "Ctrl+2", "SweepController", MakeSweepWindow},
+    WindowRow{"waterfall", "Wa&terfall", "Ctrl+4", "WaterfallController", MakeWaterfallWindow},
     WindowRow{"scope", "Sc&ope", "Ctrl+5", "ScopeController", MakeScopeWindow},
 };
 

@@ -48,11 +48,11 @@ QString WithSuffix(const QString& path, const QString& suffix)
 }
 
 QString AskFileToSave(UserDialogs& dialogs, Preferences& preferences, QWidget* parent, const QString& message,
-                      const FileKind& kind)
+                      const FileKind& kind, const QString& proposedName)
 {
     // The desktop's dialog adds the suffix itself; this is for one that does not.
     const QString path = WithSuffix(
-        dialogs.saveFileName(parent, {message, StartFolder(preferences, kind), kind.filter, kind.suffix}),
+        dialogs.saveFileName(parent, {message, StartFolder(preferences, kind), kind.filter, kind.suffix, proposedName}),
         kind.suffix);
     RememberFolder(preferences, kind, path);
     return path;

@@ -30,8 +30,9 @@ QString WithSuffix(const QString& path, const QString& suffix);
 
 // Asks for a file of the kind to write, or to read: the chosen path (for writing with the
 // kind's suffix added to a name typed without one), or an empty string when the user
-// cancelled. A choice becomes the kind's folder for the next dialog.
+// cancelled. A choice becomes the kind's folder for the next dialog. A save dialog may
+// propose a name.
 QString AskFileToSave(UserDialogs& dialogs, Preferences& preferences, QWidget* parent, const QString& message,
-                      const FileKind& kind);
+                      const FileKind& kind, const QString& proposedName = QString());
 QString AskFileToOpen(UserDialogs& dialogs, Preferences& preferences, QWidget* parent, const QString& message,
                       const FileKind& kind);

@@ -9,6 +9,8 @@ QString NativeDialogs::saveFileName(QWidget* parent, const FileQuestion& questio
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(question.suffix);
+    if (!question.proposedName.isEmpty())
+        dialog.selectFile(question.proposedName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();

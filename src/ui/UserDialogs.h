@@ -6,12 +6,14 @@ class QWidget;
 
 // What a file dialog asks: its message, the folder it starts in, its name filters ("WAV audio
 // (*.wav *.WAV)", several separated by ";;"; empty for any file), and for a save dialog the
-// suffix it adds to a name typed without one (none when empty).
+// suffix it adds to a name typed without one (none when empty) and the name it proposes
+// (none when empty).
 struct FileQuestion {
     QString message;
     QString folder;
     QString filter;
     QString suffix;
+    QString proposedName;
 };
 
 // The file dialogs and message boxes the windows ask the user through. The application uses

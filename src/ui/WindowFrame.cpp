@@ -15,6 +15,9 @@ namespace {
 // How much of a restored frame must lie on one screen, in each direction, for the user to see
 // and grab it; a smaller frame must lie on it whole.
 constexpr qint64 kMinVisibleExtent = 48;
+// A window may be larger than the screens (its least size beyond a small screen's), but not by
+// more than this factor in either direction, so that its pixels can always be held.
+constexpr qint64 kMostDesktopsAcross = 2;
 
 class FrameAutosave final : public QObject {
 public:
@@ -65,8 +68,8 @@ bool VisibleOnAScreen(qint64 x, qint64 y, qint64 width, qint64 height)
     });
 }
 
-// The stored "x y width height", when it is four whole numbers giving a frame no larger than
-// the screens together, that the user can see on one of them.
+// The stored "x y width height", when it is four whole numbers giving a frame of a sane size,
+// that the user can see on one of the screens.
 std::optional<QRect> UsableFrame(const QString& stored)
 {
     const QStringList parts = stored.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -84,7 +87,8 @@ std::optional<QRect> UsableFrame(const QString& stored)
     if (!primary || width <= 0 || height <= 0)
         return std::nullopt;
     const QRect desktop = primary->virtualGeometry();
-    if (width > desktop.width() || height > desktop.height() || !VisibleOnAScreen(x, y, width, height))
+    if (width > kMostDesktopsAcross * desktop.width() || height > kMostDesktopsAcross * desktop.height() ||
+        !VisibleOnAScreen(x, y, width, height))
         return std::nullopt;
     return QRect(int(x), int(y), int(width), int(height));
 }

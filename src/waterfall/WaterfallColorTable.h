@@ -12,3 +12,16 @@ struct WaterfallColorTable {
 };
 
 void initColorTable(WaterfallColorTable& table);
+
+// A level index's colour as the image shows it: the table's entry in a colour picture, grey
+// level (c, c, c) in a grey one.
+struct LevelRgb {
+    std::int32_t red, green, blue;
+};
+
+inline LevelRgb LevelColor(const WaterfallColorTable& table, bool color, std::int32_t index)
+{
+    if (!color)
+        return {index, index, index};
+    return {table.redTable[index], table.greenTable[index], table.blueTable[index]};
+}

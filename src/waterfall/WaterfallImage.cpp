@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "base/Log.h"
+#include "waterfall/WaterfallBands.h"
 #include "waterfall/WaterfallLevel.h"
 
 namespace {
@@ -54,6 +55,14 @@ std::uint8_t* CopyWords(const std::atomic<std::uint32_t>* begin, const std::atom
     return out;
 }
 
+// A stored pixel as the screen takes it: the word 0xffRRGGBB in machine order, opaque
+// whatever the stored alpha (a pixel no line has reached is black).
+std::uint32_t ScreenWord(std::uint32_t stored)
+{
+    const auto bytes = std::bit_cast<std::array<std::uint8_t, 4>>(stored);
+    return 0xff000000u | std::uint32_t{bytes[0]} << 16 | std::uint32_t{bytes[1]} << 8 | bytes[2];
+}
+
 } // namespace
 
 WaterfallImage::WaterfallImage(const WaterfallSettings& settings)
@@ -92,7 +101,7 @@ void WaterfallImage::drawFFTLine(const double* line, std::int32_t len, std::int3
         const bool color = settings_.colorPlot.load(std::memory_order_relaxed) != 0;
 
         const double binHz = sonarith::kSampleRate / len;
-        const double rowHz = (endHz - startHz) / static_cast<float>(height);
+        const double rowHz = RowHz(startHz, endHz, height);
         const double column = std::trunc(width - offset);
         const bool columnInImage = column >= 0.0 && column < kWidth;
         const std::int32_t shift = std::min(scroll, kWidth);
@@ -100,11 +109,12 @@ void WaterfallImage::drawFFTLine(const double* line, std::int32_t len, std::int3
         const std::uint64_t sequence = sequence_.load(std::memory_order_relaxed);
         sequence_.store(sequence + 1, std::memory_order_relaxed);
         std::atomic_thread_fence(std::memory_order_release);
+        notePlacement(width, height, shift, columnInImage ? static_cast<std::int64_t>(column) : -1);
 
         // Rows of a view taller than the image fall outside it and are left alone.
         for (std::int32_t i = 0; i < height && i < kHeight; ++i) {
-            const double lo = std::trunc((static_cast<float>(i) * rowHz + startHz) / binHz);
-            const double hi = std::trunc((static_cast<float>(i + 1) * rowHz + startHz) / binHz);
+            const double lo = std::trunc(RowEdgeHz(i, rowHz, startHz) / binHz);
+            const double hi = std::trunc(RowEdgeHz(i + 1, rowHz, startHz) / binHz);
             std::int32_t levelIndex = 0;
             if (const std::optional<double> value = BandValue(line, len, lo, hi)) {
                 const double percent = MagnitudePercentOfRange(*value, minDB, maxDB);
@@ -125,6 +135,26 @@ void WaterfallImage::drawFFTLine(const double* line, std::int32_t len, std::int3
     }
     sonarith::Log("minSum:%g  maxSum:%g  minV:%g  maxV:%g", double(minValue), double(maxValue), minPercent,
         maxPercent);
+}
+
+// Where the views' copies stand (updateView): columns scrolled in all, and the newest painted
+// column counted from the start of the scrolling, which grows line by line as the engine
+// paints. Bounds that change, or a column painted left of an earlier one, make the next
+// update copy everything again.
+void WaterfallImage::notePlacement(double width, double height, std::int32_t shift, std::int64_t column)
+{
+    bool placedAnew = width != paintedWidth_ || height != paintedHeight_;
+    paintedWidth_ = width;
+    paintedHeight_ = height;
+    const std::int64_t scrolled = scrolled_.load(std::memory_order_relaxed) + std::max(shift, 0);
+    scrolled_.store(scrolled, std::memory_order_relaxed);
+    if (column >= 0) {
+        const std::int64_t painted = scrolled + column;
+        placedAnew = placedAnew || painted <= newestPainted_.load(std::memory_order_relaxed);
+        newestPainted_.store(painted, std::memory_order_relaxed);
+    }
+    if (placedAnew)
+        layouts_.store(layouts_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
 std::atomic<std::uint32_t>* WaterfallImage::rowStart(std::int32_t row) const
@@ -151,10 +181,8 @@ void WaterfallImage::shiftRowLeft(std::int32_t row, std::int32_t pixels)
 void WaterfallImage::setPixel(std::int32_t row, std::int32_t column, std::int32_t levelIndex,
                               bool color)
 {
-    const std::uint32_t word =
-        color ? PixelWord(colors_.redTable[levelIndex], colors_.greenTable[levelIndex],
-                          colors_.blueTable[levelIndex])
-              : PixelWord(levelIndex, levelIndex, levelIndex);
+    const LevelRgb rgb = LevelColor(colors_, color, levelIndex);
+    const std::uint32_t word = PixelWord(rgb.red, rgb.green, rgb.blue);
     const std::int32_t origin = origins_[row].load(std::memory_order_relaxed);
     rowStart(row)[(origin + column) % kWidth].store(word, std::memory_order_relaxed);
 }
@@ -164,15 +192,28 @@ WaterfallImage::Copy WaterfallImage::copyPixels(std::uint8_t* rgba) const
     return copyRows(0, kHeight, rgba);
 }
 
+template <typename CopyOnce>
+WaterfallImage::Copy WaterfallImage::consistentCopy(CopyOnce copyOnce) const
+{
+    std::uint64_t before = 0;
+    for (int attempt = 0; attempt < kCopyAttempts; ++attempt) {
+        before = sequence_.load(std::memory_order_acquire);
+        copyOnce();
+        std::atomic_thread_fence(std::memory_order_acquire);
+        const std::uint64_t after = sequence_.load(std::memory_order_relaxed);
+        if (before == after && before % 2 == 0)
+            return {after / 2, true};
+    }
+    return {before / 2, false};
+}
+
 WaterfallImage::Copy WaterfallImage::copyRows(std::int32_t firstRow, std::int32_t rowCount,
                                               std::uint8_t* rgba) const
 {
     const std::int32_t first = std::clamp(firstRow, 0, kHeight);
     const std::int32_t end = std::clamp(std::int64_t{firstRow} + rowCount, std::int64_t{first},
                                         std::int64_t{kHeight});
-    std::uint64_t before = 0, after = 0;
-    for (int attempt = 0; attempt < kCopyAttempts; ++attempt) {
-        before = sequence_.load(std::memory_order_acquire);
+    return consistentCopy([&] {
         std::uint8_t* out = rgba;
         for (std::int32_t row = first; row < end; ++row) {
             const std::atomic<std::uint32_t>* const ring = rowStart(row);
@@ -180,12 +221,50 @@ WaterfallImage::Copy WaterfallImage::copyRows(std::int32_t firstRow, std::int32_
             out = CopyWords(ring + origin, ring + kWidth, out);
             out = CopyWords(ring, ring + origin, out);
         }
-        std::atomic_thread_fence(std::memory_order_acquire);
-        after = sequence_.load(std::memory_order_relaxed);
-        if (before == after && before % 2 == 0)
-            return {after / 2, true};
-    }
-    return {before / 2, false};
+    });
+}
+
+WaterfallImage::Copy WaterfallImage::updateView(ViewCopy& view, std::int32_t columns, std::int32_t rows) const
+{
+    columns = std::clamp(columns, 0, kWidth);
+    rows = std::clamp(rows, 0, kHeight);
+    const bool sameSize = view.columns == columns && view.rows == rows;
+    if (!sameSize)
+        view.pixels.assign(std::size_t(columns) * std::size_t(rows), 0);
+
+    std::int64_t scrolled = 0, newestPainted = 0;
+    std::uint64_t layouts = 0;
+    std::int32_t origin = 0;
+    const Copy copy = consistentCopy([&] {
+        scrolled = scrolled_.load(std::memory_order_relaxed);
+        newestPainted = newestPainted_.load(std::memory_order_relaxed);
+        layouts = layouts_.load(std::memory_order_relaxed);
+        // Since the last update, at this size, every column moved left by what the lines
+        // scrolled; what changed lies right of the columns the view had and of the newest
+        // column painted then. Only that is copied, in each row's ring to the places of the
+        // columns that left.
+        const std::int64_t firstChanged = std::min(view.scrolled + columns, view.newestPainted + 1) - scrolled;
+        const bool onlyNewColumns = view.complete && sameSize && layouts == view.layouts && firstChanged > 0;
+        const std::int32_t first = onlyNewColumns ? std::int32_t(std::min<std::int64_t>(firstChanged, columns)) : 0;
+        origin = onlyNewColumns ? std::int32_t((view.origin + scrolled - view.scrolled) % columns) : 0;
+        for (std::int32_t r = 0; r < rows; ++r) {
+            const std::int32_t row = kHeight - rows + r;
+            const std::atomic<std::uint32_t>* const ring = rowStart(row);
+            const std::int32_t imageOrigin = origins_[row].load(std::memory_order_relaxed);
+            std::uint32_t* const out = view.pixels.data() + std::size_t(r) * std::size_t(columns);
+            for (std::int32_t x = first; x < columns; ++x)
+                out[(origin + x) % columns] =
+                    ScreenWord(ring[(imageOrigin + x) % kWidth].load(std::memory_order_relaxed));
+        }
+    });
+    view.columns = columns;
+    view.rows = rows;
+    view.origin = origin;
+    view.complete = copy.whole;
+    view.scrolled = scrolled;
+    view.newestPainted = newestPainted;
+    view.layouts = layouts;
+    return copy;
 }
 
 std::uint64_t WaterfallImage::linesPainted() const

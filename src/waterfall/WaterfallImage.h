@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "waterfall/WaterfallColorTable.h"
 #include "waterfall/WaterfallSettings.h"
@@ -27,6 +28,9 @@
 //   painter never looks at the reader; a reader that lost the race asks for the next redraw.
 // - The view's bounds, which the view writes at each draw and the painter reads per line,
 //   are two atomic doubles.
+// - A view keeps its copy from one draw to the next (updateView): the painter notes, inside
+//   each line's bracket, how far the rows have scrolled and where its newest column lies, so
+//   a draw copies only the few columns that came in since the last one.
 class WaterfallImage {
 public:
     static constexpr std::int32_t kWidth = kWaterfallImageWidth;
@@ -58,11 +62,37 @@ public:
     // into rgba, kBytesPerRow each: a view shorter than the image shows only its bottom rows.
     Copy copyRows(std::int32_t firstRow, std::int32_t rowCount, std::uint8_t* rgba) const;
 
+    // What a view shows of the image, kept by the view from one draw to the next: the image's
+    // bottom `rows` rows and left `columns` columns, rows from the top, each pixel the word
+    // 0xffRRGGBB in machine order (the screen's own format, drawn without converting). Each
+    // row is a ring, as the image's rows are: column x lies at (origin + x) mod columns.
+    struct ViewCopy {
+        std::vector<std::uint32_t> pixels;
+        std::int32_t columns = 0;
+        std::int32_t rows = 0;
+        std::int32_t origin = 0;
+        // What the pixels were brought up to; a copy that may hold part of a line is not
+        // complete, and the next update copies everything again.
+        bool complete = false;
+        std::int64_t scrolled = 0;
+        std::int64_t newestPainted = -1;
+        std::uint64_t layouts = 0;
+    };
+    // Brings `view` up to what a view of columns x rows units shows now, as far as the image
+    // has them. While the view keeps its size and its bounds, an update copies only the
+    // columns that scrolled in since the last one: a few per draw instead of the whole view.
+    // Set the bounds to that size first. One reader at a time (the view's thread).
+    Copy updateView(ViewCopy& view, std::int32_t columns, std::int32_t rows) const;
+
     std::uint64_t linesPainted() const;
 
     const WaterfallColorTable& colorTable() const { return colors_; }
 
 private:
+    // Runs copyOnce until it ran while no line was being painted, a few times at most.
+    template <typename CopyOnce>
+    Copy consistentCopy(CopyOnce copyOnce) const;
+    void notePlacement(double width, double height, std::int32_t shift, std::int64_t column);
     void shiftRowLeft(std::int32_t row, std::int32_t pixels);
     void setPixel(std::int32_t row, std::int32_t column, std::int32_t levelIndex, bool color);
     std::atomic<std::uint32_t>* rowStart(std::int32_t row) const;
@@ -72,6 +102,12 @@ private:
     std::unique_ptr<std::atomic<std::uint32_t>[]> pixels_;
     std::unique_ptr<std::atomic<std::int32_t>[]> origins_;  // per row: where column 0 lies
     std::atomic<std::uint64_t> sequence_{0};
+    // Written by the painter inside a line's bracket, for the views' copies (notePlacement).
+    std::atomic<std::int64_t> scrolled_{0};
+    std::atomic<std::int64_t> newestPainted_{-1};
+    std::atomic<std::uint64_t> layouts_{0};
+    double paintedWidth_ = -1;  // the painter's own: the bounds of its last line
+    double paintedHeight_ = -1;
     std::atomic<double> width_{0};
     std::atomic<double> height_{0};
 };

@@ -3,6 +3,7 @@
 #include "app/ApplicationMenus.h"
 #include "ui/ControlTag.h"
 #include "audio/StreamProfile.h"
+#include "audio/SystemAudioServices.h"
 #include "generator/Generator.h"
 #include "generator/RenderCycle.h"
 #include "generator/WindowControl.h"
@@ -21,6 +22,7 @@ QString ScriptedDialogs::saveFileName(QWidget*, const FileQuestion& question)
 {
     messages << question.message;
     asked.push_back(question);
+    proposedNames << question.proposedName;
     if (answers.empty())
         return {};
     QString answer = answers.front();
@@ -94,6 +96,14 @@ Application& AppFixture::Start()
                       device(3, "Headphones", "headphones", false)};
     audio_ = audio.get();
     app_ = std::make_unique<Application>(ApplicationOptions{StorePath(), &helpViewer}, dialogs, std::move(audio));
+    return *app_;
+}
+
+Application& AppFixture::StartOnLoopback()
+{
+    audio_ = nullptr;
+    app_ = std::make_unique<Application>(ApplicationOptions{StorePath()}, dialogs,
+                                         std::make_unique<SystemAudioServices>(AudioMode::Loopback));
     return *app_;
 }
 

@@ -32,6 +32,7 @@ public:
     std::deque<QString> answers;
     QStringList messages;            // the file dialogs' messages, in order
     std::vector<FileQuestion> asked; // what each file dialog asked
+    QStringList proposedNames;       // the names the save dialogs started with, in order
     QStringList errors;              // "title: text" of every message box, modal or not
 };
 
@@ -60,6 +61,9 @@ public:
     void Store(const QString& key, const QString& value);
 
     Application& Start();
+    // The application on the built-in loopback alone, in real time: what the generator plays
+    // comes back as the analysers' input. audio() is not to be used then.
+    Application& StartOnLoopback();
     Application& app() { return *app_; }
     FakeAudioServices& audio() { return *audio_; }
 

@@ -227,8 +227,9 @@ TEST(ShellTest, ShowOpensTheNamedWindowsAtStart)
     const Case cases[] = {
         {{QStringLiteral("--show"), QStringLiteral("sweep")}, 0, "sweep: SweepController("},
         {{QStringLiteral("--show=generator,sweep")}, 0, "sweep: SweepController("},
+        {{QStringLiteral("--show"), QStringLiteral("waterfall")}, 0, "waterfall: WaterfallController("},
         {{QStringLiteral("--show"), QStringLiteral("sweep,nope")}, 2,
-         "there is no window \"nope\"; the windows are: generator, sweep"},
+         "there is no window \"nope\"; the windows are: generator, sweep, waterfall"},
     };
     for (const Case& c : cases) {
         QTemporaryDir folder;

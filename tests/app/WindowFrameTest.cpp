@@ -67,7 +67,10 @@ TEST(WindowFrame, AFrameThatCannotBeShownGivesTheDefaultFrameWhichIsSaved)
 {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     const QString justOffTheRight = QStringLiteral("%1 0 300 200").arg(screen.right() - 10);
-    const QString tooWide = QStringLiteral("0 0 %1 100").arg(QGuiApplication::primaryScreen()->virtualGeometry().width() + 1);
+    // Larger than the screens is allowed up to twice their extent, for a window whose least
+    // size is beyond a small screen's.
+    const QString tooWide =
+        QStringLiteral("0 0 %1 100").arg(2 * QGuiApplication::primaryScreen()->virtualGeometry().width() + 1);
     const QString cases[] = {
         QStringLiteral("2147483647 2147483647 2147483647 2147483647"),
         QStringLiteral("2147483000 0 1000 1000"),

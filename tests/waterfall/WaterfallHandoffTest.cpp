@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "LevelLines.h"
 #include "WaterfallFixture.h"
 #include "waterfall/WaterfallImage.h"
 
@@ -14,19 +15,6 @@ namespace {
 constexpr int kViewRows = 16;
 constexpr int kBlocks = 12;
 constexpr int kLinesPerBlock = 10;
-
-// Line j is painted with grey level index 1 + j % 250, so a copy shows which lines it holds.
-int LevelOfLine(int j)
-{
-    return 1 + j % 250;
-}
-
-// A line whose every bin has the level that maps to `index` between levels 25 and 75.
-std::vector<double> LineAtIndex(int index)
-{
-    const double percent = index / 2.55 + 1e-9;
-    return std::vector<double>(1024, std::exp((25.0 + percent / 2.0) / 6.25));
-}
 
 // Checks that a copy of the view's rows holds lines 0 ... lines - 1 exactly: the newest at
 // the right edge, each in every view row, nothing left of the oldest.
@@ -46,11 +34,7 @@ void ExpectHoldsExactly(const std::vector<std::uint8_t>& rgba, std::uint64_t lin
 TEST(WaterfallHandoff, AReaderCopiesExactlyTheLinesCompletedBeforeIt)
 {
     WaterfallSettings settings;
-    settings.startHz = 0;
-    settings.endHz = 20000;
-    settings.minDB = 25;
-    settings.maxDB = 75;
-    settings.colorPlot = 0;
+    SetGreyLevels(settings);
     WaterfallImage image(settings);
     image.setBounds(WaterfallImage::kWidth, kViewRows);
 

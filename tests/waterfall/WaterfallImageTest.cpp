@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "LevelLines.h"
 #include "waterfall/WaterfallImage.h"
 #include "waterfall/WaterfallLevel.h"
 
@@ -286,6 +287,55 @@ TEST(WaterfallImage, CopiesOfRowRangesStayWithinTheImage)
     fixture.image.copyRows(-5, 3, none.data());
     fixture.image.copyRows(2000, 3, none.data());
     EXPECT_EQ(none, std::vector<std::uint8_t>(4, 7));
+}
+
+// A view's kept copy, brought up to date at any moment (between blocks, within a block, after
+// a resize, after lines placed anywhere), always equals a fresh copy of what the view shows.
+TEST(WaterfallImage, AViewsKeptCopyEqualsAFreshCopyAfterEveryUpdate)
+{
+    ImageFixture fixture(0, 0);
+    fixture.settings.colorPlot = 1;
+    std::mt19937 random(11);
+    WaterfallImage::ViewCopy view;
+    int width = 300, height = 40;
+    std::vector<std::uint8_t> fresh(WaterfallImage::kStoreBytes);
+    const auto expectCopiesAgree = [&](int step) {
+        ASSERT_TRUE(fixture.image.updateView(view, width, height).whole);
+        ASSERT_EQ(view.columns, std::min(width, WaterfallImage::kWidth));
+        ASSERT_EQ(view.rows, height);
+        ASSERT_TRUE(fixture.image.copyRows(WaterfallImage::kHeight - height, height, fresh.data()).whole);
+        for (int r = 0; r < view.rows; ++r)
+            for (int x = 0; x < view.columns; ++x) {
+                const std::uint8_t* p = &fresh[std::size_t(r) * WaterfallImage::kBytesPerRow + std::size_t(x) * 4];
+                const std::uint32_t expected = 0xFF000000u | std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
+                ASSERT_EQ(view.pixels[std::size_t(r) * view.columns + (view.origin + x) % view.columns], expected)
+                    << "step " << step << " row " << r << " column " << x;
+            }
+    };
+    fixture.image.setBounds(width, height);
+    for (int step = 0; step < 400; ++step) {
+        const unsigned what = random() % 20;
+        if (what == 0) {  // the window is resized, as far as 1600 wide
+            width = int(random() % 1600) + 1;
+            height = int(random() % 60) + 1;
+            fixture.image.setBounds(width, height);
+        } else if (what == 1) {  // a line placed anywhere, as no engine does
+            fixture.image.drawFFTLine(LineAtIndex(int(random() % 254)).data(), 1024, int(random() % 400) - 50,
+                                      int(random() % 3));
+        } else {  // a block of S lines; the view may look in before its end
+            const int speedup = int(random() % 12) + 1;
+            const int lookAt = int(random() % (2 * speedup));
+            for (int j = 0; j < speedup; ++j) {
+                fixture.image.drawFFTLine(LineAtIndex(1 + (step * 7 + j) % 253).data(), 1024, speedup - j,
+                                          j == 0 ? speedup : 0);
+                if (j == lookAt)
+                    expectCopiesAgree(step);
+            }
+        }
+        if (random() % 3 == 0)
+            expectCopiesAgree(step);
+    }
+    expectCopiesAgree(-1);
 }
 
 TEST(WaterfallImage, NothingIsPaintedBeforeTheViewHasBounds)
