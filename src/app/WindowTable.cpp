@@ -3,6 +3,7 @@
 #include <array>
 
 #include "generator/SweepController.h"
+#include "spectrum/SpectrumController.h"
 
 namespace {
 
@@ -11,9 +12,15 @@ std::unique_ptr<ShellWindow> MakeSweepWindow(const ShellParts& parts)
     return std::make_unique<SweepController>(parts.services.preferences, parts.generator);
 }
 
+std::unique_ptr<ShellWindow> MakeSpectrumWindow(const ShellParts& parts)
+{
+    return std::make_unique<SpectrumController>(parts.services);
+}
+
 constexpr std::array kWindows = {
     WindowRow{"generator", "&Generator", "Ctrl+1", "WindowControl", nullptr},
     WindowRow{"sweep", "S&weep", "Ctrl+2", "SweepController", MakeSweepWindow},
+    WindowRow{"spectrum", "S&pectrum", "Ctrl+3", "SpectrumController", MakeSpectrumWindow},
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "cli/Commands.h"
 #include "cli/OptionValues.h"
 #include "cli/WindowOption.h"
+#include "spectrum/SpectrumCsv.h"
 #include "spectrum/SpectrumEngine.h"
 #include "spectrum/SpectrumSizes.h"
 #include "spectrum/WindowFunctions.h"
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -100,9 +102,8 @@ public:
 
 bool WriteCsv(std::FILE* out, const std::vector<double>& power, std::int32_t n)
 {
-    std::fprintf(out, "bin,frequency_hz,power\n");
-    for (std::int32_t k = 0; k < n; ++k)
-        std::fprintf(out, "%d,%.17g,%.17g\n", k, k * sonarith::kSampleRate / n, power[std::size_t(k)]);
+    const std::string csv = SpectrumCsv(std::span(power).first(std::size_t(n)));
+    std::fwrite(csv.data(), 1, csv.size(), out);
     return std::fflush(out) == 0 && !std::ferror(out);
 }
 

@@ -37,6 +37,7 @@ struct SpectrumEngineState {
     std::int32_t builtSize = 0;
     WindowType builtWindow = kWindowRectangular;
     std::int32_t blockCount = 0;  // blocks summed into work since the last transform
+    std::int32_t transformSize = 0;  // the N whose bins power holds; 0 before the first transform
     SpectrumPlotView* plotView = nullptr;
 };
 

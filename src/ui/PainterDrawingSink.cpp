@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
@@ -10,6 +11,8 @@
 #include <vector>
 
 namespace {
+
+constexpr double kPointsPerInch = 72;
 
 QColor ToQColor(sonarith::DrawColor color)
 {
@@ -52,7 +55,9 @@ void PainterDrawingSink::drawText(sonarith::DrawPoint origin, std::string_view t
                                   sonarith::DrawColor color)
 {
     QFont font = painter_.font();
-    font.setPointSizeF(style.pointSize);
+    // A point of the plots is a unit of the sink, one pixel of the device, whatever the
+    // device's resolution: an image and a screen get text of the same size.
+    font.setPointSizeF(style.pointSize * kPointsPerInch / painter_.device()->logicalDpiY());
     font.setBold(style.bold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, style.kerning);
     painter_.setFont(font);
@@ -60,4 +65,14 @@ void PainterDrawingSink::drawText(sonarith::DrawPoint origin, std::string_view t
     // The origin is the bottom left of the line: its baseline lies one descent above it.
     const double baseline = deviceY(origin.y) - QFontMetricsF(font).descent();
     painter_.drawText(QPointF(origin.x, baseline), QString::fromUtf8(text.data(), qsizetype(text.size())));
+}
+
+QImage PaintedImage(int width, int height, const std::function<void(sonarith::DrawingSink&)>& draw)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::black); // what the drawing leaves uncovered
+    QPainter painter(&image);
+    PainterDrawingSink sink(painter, height);
+    draw(sink);
+    return image;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <functional>
+
 #include "base/DrawingSink.h"
 
+class QImage;
 class QPainter;
 
 // A drawing sink on a QPainter whose device is height units high: the plots' y-up
@@ -24,3 +27,7 @@ private:
     QPainter& painter_;
     const double height_;
 };
+
+// An image of width × height pixels, one per point, black where draw, given a drawing sink
+// on it, paints nothing.
+QImage PaintedImage(int width, int height, const std::function<void(sonarith::DrawingSink&)>& draw);

@@ -1,5 +1,6 @@
 #include "AppTestSupport.h"
 
+#include "audio/SystemAudioServices.h"
 #include "ui/ControlTag.h"
 #include "audio/StreamProfile.h"
 #include "generator/Generator.h"
@@ -80,6 +81,23 @@ Application& AppFixture::Start()
     audio_ = audio.get();
     app_ = std::make_unique<Application>(ApplicationOptions{StorePath()}, dialogs, std::move(audio));
     return *app_;
+}
+
+Application& AppFixture::StartOnLoopback()
+{
+    audio_ = nullptr;
+    app_ = std::make_unique<Application>(ApplicationOptions{StorePath()}, dialogs,
+                                         std::make_unique<SystemAudioServices>(AudioMode::Loopback));
+    return *app_;
+}
+
+Application& AppFixture::Restart()
+{
+    const bool loopback = audio_ == nullptr;
+    Quit();
+    app_.reset();
+    QCoreApplication::processEvents();
+    return loopback ? StartOnLoopback() : Start();
 }
 
 std::vector<std::int16_t> AppFixture::PumpOutput(int count)
