@@ -1,4 +1,5 @@
-// Renders the generator window and the sweep window, as a first run shows them, into PNG
+// Renders the generator window and the sweep window, as a first run shows them, and the
+// spectrum window listening to three of the generator's tones and some pink noise, into PNG
 // files for the manual and the README:
 //   sonarith-screenshots OUTPUT_FOLDER
 // Runs on Qt's offscreen platform with a throw-away preferences file and the built-in
@@ -12,8 +13,14 @@
 #include "generator/WindowControl.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QSlider>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -25,6 +32,35 @@ public:
     QString openFileName(QWidget*, const QString&) override { return {}; }
     void showError(QWidget*, const QString&, const QString&) override {}
 };
+
+struct Voice {
+    int channel;
+    int waveform; // the waveform popup's item
+    const char* frequency;
+    int level;    // slider steps of 1000
+};
+
+// What the spectrum window's picture shows: tones at 1000, 5000 and 12000 Hz and pink noise.
+constexpr Voice kVoices[] = {{0, 0, "1000", 100}, {1, 0, "5000", 30}, {2, 0, "12000", 10}, {3, 5, "0", 10}};
+
+void PlayVoices(WindowControl& generator)
+{
+    for (const Voice& voice : kVoices) {
+        generator.typePopups[voice.channel]->setCurrentIndex(voice.waveform);
+        generator.freqFields[voice.channel]->setText(QLatin1String(voice.frequency));
+        generator.volLSliders[voice.channel]->setValue(voice.level);
+        generator.volRSliders[voice.channel]->setValue(voice.level);
+        generator.enabledButtons[voice.channel]->setChecked(true);
+    }
+}
+
+// Lets the loopback carry the tones long enough for the analyser to show them.
+void RunFor(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
 
 bool Save(QWidget& window, const QDir& folder, const QString& name)
 {
@@ -53,7 +89,12 @@ int main(int argc, char** argv)
                       std::make_unique<SystemAudioServices>(AudioMode::Loopback));
     shell.showWindow("sweep");
     QApplication::processEvents();
-    const bool saved = Save(shell.windowControl(), folder, QStringLiteral("generator-window.png")) &&
-                       Save(shell.window("sweep")->window(), folder, QStringLiteral("sweep-window.png"));
-    return saved ? 0 : 1;
+    if (!Save(shell.windowControl(), folder, QStringLiteral("generator-window.png")) ||
+        !Save(shell.window("sweep")->window(), folder, QStringLiteral("sweep-window.png")))
+        return 1;
+
+    PlayVoices(shell.windowControl());
+    shell.showWindow("spectrum");
+    RunFor(3000);
+    return Save(shell.window("spectrum")->window(), folder, QStringLiteral("spectrum-window.png")) ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "base/DrawingSink.h"
 
@@ -23,9 +24,13 @@ public:
 
 private:
     double deviceY(double y) const { return height_ - y; }
+    // The font of a text style, made once for a run of texts in the same style.
+    void UseTextStyle(const sonarith::TextStyle& style);
 
     QPainter& painter_;
     const double height_;
+    std::optional<sonarith::TextStyle> textStyle_;
+    double textDescent_ = 0;
 };
 
 // An image of width × height pixels, one per point, black where draw, given a drawing sink
