@@ -152,10 +152,11 @@ TEST(SpectrumDrawing, ColumnsAtOrBeyondTheLastBinLieOnTheFloor)
     ASSERT_EQ(levels.size(), 520u);
     for (std::size_t column = 0; column < 520; ++column) {
         SCOPED_TRACE(column);
-        if (column > 260)
+        if (column > 260) {
             EXPECT_NEAR(levels[column], kFloor, 1e-9);
-        else if (column < 259)
+        } else if (column < 259) {
             EXPECT_GT(levels[column], 100);
+        }
     }
 }
 
