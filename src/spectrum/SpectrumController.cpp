@@ -212,9 +212,9 @@ void SpectrumController::doExportSpectrum()
 
 void SpectrumController::doSavePicture()
 {
-    const SpectrumViewSize size = ui.mainView->viewSize();
-    const QImage picture = PaintedImage(ui.mainView->width(), ui.mainView->height(), [&](sonarith::DrawingSink& sink) {
-        DrawSpectrum(sink, size, engine->settings, PlottedPower(*engine));
+    const SpectrumView& view = *ui.mainView;
+    const QImage picture = PaintedImage(view.width(), view.height(), [&](sonarith::DrawingSink& sink) {
+        DrawSpectrum(sink, view.viewSize(), engine->settings, PlottedPower(*engine));
     });
     QByteArray png;
     QBuffer buffer(&png);

@@ -51,7 +51,6 @@ public:
     void applicationWillTerminate() override;
 
 private:
-    void FillPopups();
     void showPeakReadout();
     void showCursorReadout();
     // Writes the file whole, or tells the user why it could not.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -51,7 +52,7 @@ struct TraceScale {
 // 4^−(log2 N − 9), which is (512 ÷ N)².
 double Normalisation(std::size_t n)
 {
-    return std::pow(4.0, -(std::log(double(n)) / 0.6931471805599453 - 9));
+    return std::pow(4.0, -(std::log(double(n)) / std::numbers::ln2 - 9));
 }
 
 double LevelUnits(double binSum, double normalisation)
