@@ -4,6 +4,7 @@
 #include "cli/CommandMessages.h"
 #include "cli/Commands.h"
 #include "cli/OptionValues.h"
+#include "cli/SpectrumPlotOptions.h"
 #include "cli/WindowOption.h"
 #include "spectrum/SpectrumCsv.h"
 #include "spectrum/SpectrumEngine.h"
@@ -29,10 +30,13 @@ constexpr WindowType kDefaultWindow = kWindowHann;
 const char* const kUsage =
     "usage: sonarith-cli spectrum (--in FILE.wav | --device UID|NAME --seconds S)\n"
     "           [--fft-size N] [--window NAME|INDEX] [--average K] [--out FILE.csv]\n"
+    "           [--plot FILE.png [--width W] [--height H] [--start-hz F] [--end-hz F]\n"
+    "            [--log] [--fill] [--no-grid] [--label-grey G]]\n"
     "\n"
     "Feeds the input to the spectrum analyser in buffers of 11025 frames and writes the power\n"
-    "spectrum of its last transform as CSV (bin,frequency_hz,power; bins 0 ... N-1), then prints\n"
-    "the strongest bin below N/2 and its frequency.\n"
+    "spectrum of its last transform as CSV (bin,frequency_hz,power; bins 0 ... N-1), or paints\n"
+    "it as the spectrum window's plot into a PNG image, or both, then prints the strongest bin\n"
+    "below N/2 and its frequency.\n"
     "\n";
 
 const char* const kOptionsUsage =
@@ -41,9 +45,10 @@ const char* const kOptionsUsage =
     "                        Cosine (4), Lanczos (5), Blackman (6), Nuttall (7),\n"
     "                        Blackman-Nuttall (8), Flat top (9)\n"
     "  --average K           blocks averaged before each transform (default 1)\n"
-    "  --out FILE.csv        where the CSV goes (default: standard output, and the strongest\n"
-    "                        bin goes to standard error)\n"
-    "  --help                this text\n";
+    "  --out FILE.csv        where the CSV goes (without --out and --plot: standard output, and\n"
+    "                        the strongest bin goes to standard error)\n";
+
+const char* const kHelpUsage = "  --help                this text\n";
 
 struct SpectrumOptions {
     AnalysisSource source;
@@ -51,6 +56,10 @@ struct SpectrumOptions {
     WindowType window = kDefaultWindow;
     std::int32_t average = 1;
     std::string outPath;
+    SpectrumPlotOptions plot;
+
+    // The CSV goes to standard output when no file was named for anything.
+    bool CsvToStandardOutput() const { return outPath.empty() && plot.path.empty(); }
 };
 
 bool ParseFftSize(std::string_view text, std::int32_t& size)
@@ -63,12 +72,22 @@ bool ParseFftSize(std::string_view text, std::int32_t& size)
     return true;
 }
 
-// Takes the command's own option at arguments[index], with its value; false if it cannot.
-bool TakeSpectrumOption(const CommandArguments& arguments, std::size_t& index, SpectrumOptions& options)
+// Takes the command's own option at arguments[index], with its value; false if it cannot. For
+// the plot's options error names what is wrong; the others show only the usage.
+bool TakeSpectrumOption(const CommandArguments& arguments, std::size_t& index, SpectrumOptions& options,
+                        std::string& error)
 {
+    switch (TakeSpectrumPlotOption(arguments, index, options.plot, error)) {
+    case OptionMatch::kTaken:
+        return true;
+    case OptionMatch::kBadUsage:
+        return false;
+    case OptionMatch::kNotMine:
+        break;
+    }
     const std::string& option = arguments[index];
-    std::string value, error;
-    if (!TakeOptionValue(arguments, index, value, error))
+    std::string value, unused;
+    if (!TakeOptionValue(arguments, index, value, unused))
         return false;
     if (option == "--fft-size")
         return ParseFftSize(value, options.fftSize);
@@ -81,12 +100,18 @@ bool TakeSpectrumOption(const CommandArguments& arguments, std::size_t& index, S
     return false;
 }
 
-// Reads the options; false on anything unknown or unusable.
-bool ParseOptions(const CommandArguments& arguments, SpectrumOptions& options)
+// Reads the options; false on anything unknown or unusable, with error naming it where it can.
+bool ParseOptions(const CommandArguments& arguments, SpectrumOptions& options, std::string& error)
 {
-    return TakeAnalysisOptions(arguments, options.source, [&](std::size_t& index) {
-        return TakeSpectrumOption(arguments, index, options);
-    });
+    if (!TakeAnalysisOptions(arguments, options.source, [&](std::size_t& index) {
+            return TakeSpectrumOption(arguments, index, options, error);
+        }))
+        return false;
+    if (options.plot.viewOptionGiven && options.plot.path.empty()) {
+        error = "the plot's options need --plot FILE.png";
+        return false;
+    }
+    return true;
 }
 
 struct FileCloser {
@@ -113,9 +138,8 @@ std::int32_t StrongestLowerBin(const std::vector<double>& power, std::int32_t n)
     return std::int32_t(std::max_element(begin, begin + n / 2) - begin);
 }
 
-// Writes the CSV to outPath (standard output when empty) and prints the strongest bin, on
-// standard error when the CSV took standard output. Returns the exit status.
-int WriteSpectrum(const std::string& outPath, const std::vector<double>& power, std::int32_t n)
+// Writes the CSV to outPath, or to standard output when that is empty. Returns the exit status.
+int WriteSpectrumCsv(const std::string& outPath, const std::vector<double>& power, std::int32_t n)
 {
     std::FILE* out = stdout;
     std::unique_ptr<std::FILE, FileCloser> file;
@@ -129,8 +153,26 @@ int WriteSpectrum(const std::string& outPath, const std::vector<double>& power, 
         return Fail("", "writing the CSV failed");
     if (file && std::fclose(file.release()) != 0)
         return Fail("", "cannot finish " + outPath);
+    return 0;
+}
+
+// Writes what the options ask for, then prints the strongest bin: on standard error when the
+// CSV took standard output. Returns the exit status.
+int WriteSpectrum(const SpectrumOptions& options, const std::vector<double>& power)
+{
+    const std::int32_t n = options.fftSize;
+    if (!options.outPath.empty() || options.CsvToStandardOutput())
+        if (const int status = WriteSpectrumCsv(options.outPath, power, n))
+            return status;
+    if (!options.plot.path.empty()) {
+        SpectrumSettings settings;
+        settings.fftSize = n;
+        std::string error;
+        if (!WriteSpectrumPlot(options.plot, settings, std::span(power).first(std::size_t(n)), error))
+            return Fail("", "cannot write the PNG image " + options.plot.path + ": " + error);
+    }
     const std::int32_t strongest = StrongestLowerBin(power, n);
-    std::fprintf(out == stdout ? stderr : stdout, "strongest bin %d at %.4f Hz\n", strongest,
+    std::fprintf(options.CsvToStandardOutput() ? stderr : stdout, "strongest bin %d at %.4f Hz\n", strongest,
                  strongest * sonarith::kSampleRate / n);
     return 0;
 }
@@ -139,12 +181,13 @@ int WriteSpectrum(const std::string& outPath, const std::vector<double>& power, 
 
 int RunSpectrumCommand(const CommandArguments& arguments)
 {
-    const std::string usage = AnalysisUsage(kUsage, kOptionsUsage);
+    const std::string usage = AnalysisUsage(kUsage, std::string(kOptionsUsage) + kSpectrumPlotUsage + kHelpUsage);
     if (HasAnalysisHelpOption(arguments))
         return ShowHelp(usage);
     SpectrumOptions options;
-    if (!ParseOptions(arguments, options))
-        return ShowBadUsage(usage);
+    std::string error;
+    if (!ParseOptions(arguments, options, error))
+        return error.empty() ? ShowBadUsage(usage) : ShowBadUsage("spectrum", error, usage);
 
     // The engine's ring and power array are large: keep them off the stack.
     auto engine = std::make_unique<SpectrumEngine>();
@@ -163,5 +206,5 @@ int RunSpectrumCommand(const CommandArguments& arguments)
                                    (long long)options.fftSize * options.average,
                                    unsigned(kAnalysisFramesPerBuffer)));
 
-    return WriteSpectrum(options.outPath, engine->state.power, options.fftSize);
+    return WriteSpectrum(options, engine->state.power);
 }
