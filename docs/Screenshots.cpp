@@ -1,6 +1,7 @@
-// Renders the generator window and the sweep window, as a first run shows them, the scope
-// window showing two of the generator's tones through the loopback, and the waterfall window
-// listening to the generator's sweep, into PNG files for the manual and the README:
+// Renders the generator window and the sweep window, as a first run shows them, and the
+// analysers listening to the generator through the loopback (the scope to two tones, the
+// spectrum to three tones and pink noise, the waterfall to the sweep), into PNG files for the
+// manual and the README:
 //   sonarith-screenshots OUTPUT_FOLDER
 // Runs on Qt's offscreen platform with a throw-away preferences file and the built-in
 // loopback device, so neither the user's settings nor a sound server play any part. The
@@ -18,12 +19,16 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -34,7 +39,37 @@ public:
     QString saveFileName(QWidget*, const FileQuestion&) override { return {}; }
     QString openFileName(QWidget*, const FileQuestion&) override { return {}; }
     void showError(QWidget*, const QString&, const QString&) override {}
+    void showNotice(QWidget*, const QString&, const QString&) override {}
 };
+
+struct Voice {
+    int channel;
+    int waveform; // the waveform popup's item
+    const char* frequency;
+    int level;    // slider steps of 1000
+};
+
+// What the spectrum window's picture shows: tones at 1000, 5000 and 12000 Hz and pink noise.
+constexpr Voice kVoices[] = {{0, 0, "1000", 100}, {1, 0, "5000", 30}, {2, 0, "12000", 10}, {3, 5, "0", 10}};
+
+void PlayVoices(WindowControl& generator)
+{
+    for (const Voice& voice : kVoices) {
+        generator.typePopups[voice.channel]->setCurrentIndex(voice.waveform);
+        generator.freqFields[voice.channel]->setText(QLatin1String(voice.frequency));
+        generator.volLSliders[voice.channel]->setValue(voice.level);
+        generator.volRSliders[voice.channel]->setValue(voice.level);
+        generator.enabledButtons[voice.channel]->setChecked(true);
+    }
+}
+
+// Lets the loopback carry the tones long enough for the analyser to show them.
+void RunFor(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
 
 bool Save(QWidget& window, const QDir& folder, const QString& name)
 {
@@ -64,6 +99,14 @@ void ShowTonesOnTheScope(Application& shell)
     listened.start();
     while (listened.elapsed() < kListenMilliseconds)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// Every channel and the sweep off, between one analyser's picture and the next.
+void Silence(Application& shell)
+{
+    for (QCheckBox* enabled : shell.windowControl().enabledButtons)
+        enabled->setChecked(false);
+    shell.generator().sweepSettings.sweepEnabled = 0;
 }
 
 // A sweep up and down between 200 Hz and 12 kHz, about three seconds each way, at half scale.
@@ -125,6 +168,14 @@ int main(int argc, char** argv)
     if (!Save(shell.window("scope")->window(), folder, QStringLiteral("scope-window.png")))
         return 1;
 
+    Silence(shell);
+    PlayVoices(shell.windowControl());
+    shell.showWindow("spectrum");
+    RunFor(3000);
+    if (!Save(shell.window("spectrum")->window(), folder, QStringLiteral("spectrum-window.png")))
+        return 1;
+
+    Silence(shell);
     PlaySweep(shell.generator().sweepSettings);
     shell.showWindow("waterfall");
     auto& waterfall = dynamic_cast<WaterfallController&>(*shell.window("waterfall"));

@@ -4,6 +4,7 @@
 
 #include "generator/SweepController.h"
 #include "scope/ScopeController.h"
+#include "spectrum/SpectrumController.h"
 #include "waterfall/WaterfallController.h"
 
 namespace {
@@ -11,6 +12,11 @@ namespace {
 std::unique_ptr<ShellWindow> MakeSweepWindow(const ShellParts& parts)
 {
     return std::make_unique<SweepController>(parts.services.preferences, parts.generator);
+}
+
+std::unique_ptr<ShellWindow> MakeSpectrumWindow(const ShellParts& parts)
+{
+    return std::make_unique<SpectrumController>(parts.services);
 }
 
 std::unique_ptr<ShellWindow> MakeWaterfallWindow(const ShellParts& parts)
@@ -26,6 +32,7 @@ std::unique_ptr<ShellWindow> MakeScopeWindow(const ShellParts& parts)
 constexpr std::array kWindows = {
     WindowRow{"generator", "&Generator", "Ctrl+1", "WindowControl", nullptr},
     WindowRow{"sweep", "S&weep", "Ctrl+2", "SweepController", MakeSweepWindow},
+    WindowRow{"spectrum", "S&pectrum", "Ctrl+3", "SpectrumController", MakeSpectrumWindow},
     WindowRow{"waterfall", "Wa&terfall", "Ctrl+4", "WaterfallController", MakeWaterfallWindow},
     WindowRow{"scope", "Sc&ope", "Ctrl+5", "ScopeController", MakeScopeWindow},
 };

@@ -5,7 +5,9 @@
 #include "cli/Commands.h"
 #include "cli/OptionValues.h"
 #include "cli/OutputFile.h"
+#include "cli/SpectrumPlotOptions.h"
 #include "cli/WindowOption.h"
+#include "spectrum/SpectrumCsv.h"
 #include "spectrum/SpectrumEngine.h"
 #include "spectrum/SpectrumFirstRun.h"
 #include "spectrum/SpectrumSizes.h"
@@ -18,6 +20,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -26,10 +29,13 @@ namespace {
 const char* const kUsage =
     "usage: sonarith-cli spectrum (--in FILE.wav | --device UID|NAME --seconds S)\n"
     "           [--fft-size N] [--window NAME|INDEX] [--average K] [--out FILE.csv]\n"
+    "           [--plot FILE.png [--width W] [--height H] [--start-hz F] [--end-hz F]\n"
+    "            [--log] [--fill] [--no-grid] [--label-grey G]]\n"
     "\n"
     "Feeds the input to the spectrum analyser in buffers of 11025 frames and writes the power\n"
-    "spectrum of its last transform as CSV (bin,frequency_hz,power; bins 0 ... N-1), then prints\n"
-    "the strongest bin below N/2 and its frequency.\n"
+    "spectrum of its last transform as CSV (bin,frequency_hz,power; bins 0 ... N-1), or paints\n"
+    "it as the spectrum window's plot into a PNG image, or both, then prints the strongest bin\n"
+    "below N/2 and its frequency.\n"
     "\n";
 
 const char* const kOptionsUsage =
@@ -38,9 +44,10 @@ const char* const kOptionsUsage =
     "                        Cosine (4), Lanczos (5), Blackman (6), Nuttall (7),\n"
     "                        Blackman-Nuttall (8), Flat top (9)\n"
     "  --average K           blocks averaged before each transform (default 1)\n"
-    "  --out FILE.csv        where the CSV goes (default: standard output, and the strongest\n"
-    "                        bin goes to standard error)\n"
-    "  --help                this text\n";
+    "  --out FILE.csv        where the CSV goes (without --out and --plot: standard output, and\n"
+    "                        the strongest bin goes to standard error)\n";
+
+const char* const kHelpUsage = "  --help                this text\n";
 
 struct SpectrumOptions {
     AnalysisSource source;
@@ -49,6 +56,10 @@ struct SpectrumOptions {
     WindowType window = kFirstRunSpectrumWindow;
     std::int32_t average = kFirstRunSpectrumNumAvg;
     std::string outPath;
+    SpectrumPlotOptions plot;
+
+    // The CSV goes to standard output when no file was named for anything.
+    bool CsvToStandardOutput() const { return outPath.empty() && plot.path.empty(); }
 };
 
 bool ParseFftSize(std::string_view text, std::int32_t& size)
@@ -82,10 +93,19 @@ ValueCheck ParseValue(const std::string& option, const std::string& value, Spect
 // cannot.
 std::string TakeSpectrumOption(const CommandArguments& arguments, std::size_t& index, SpectrumOptions& options)
 {
+    std::string error;
+    switch (TakeSpectrumPlotOption(arguments, index, options.plot, error)) {
+    case OptionMatch::kTaken:
+        return {};
+    case OptionMatch::kBadUsage:
+        return error;
+    case OptionMatch::kNotMine:
+        break;
+    }
     const std::string& option = arguments[index];
     if (option != "--fft-size" && option != "--window" && option != "--average" && option != "--out")
         return "unknown option '" + option + "'";
-    std::string value, error;
+    std::string value;
     if (!TakeOptionValue(arguments, index, value, error))
         return error;
     const ValueCheck check = ParseValue(option, value, options);
@@ -95,9 +115,12 @@ std::string TakeSpectrumOption(const CommandArguments& arguments, std::size_t& i
 // Reads the options; what is wrong with them, if anything.
 std::string ParseOptions(const CommandArguments& arguments, SpectrumOptions& options)
 {
-    return TakeAnalysisOptions(arguments, options.source, [&](std::size_t& index) {
+    std::string error = TakeAnalysisOptions(arguments, options.source, [&](std::size_t& index) {
         return TakeSpectrumOption(arguments, index, options);
     });
+    if (error.empty() && options.plot.viewOptionGiven && options.plot.path.empty())
+        error = "the plot's options need --plot FILE.png";
+    return error;
 }
 
 // Counts the transforms the engine finishes.
@@ -109,9 +132,8 @@ public:
 
 bool WriteCsv(std::FILE* out, const std::vector<double>& power, std::int32_t n)
 {
-    std::fprintf(out, "bin,frequency_hz,power\n");
-    for (std::int32_t k = 0; k < n; ++k)
-        std::fprintf(out, "%d,%.17g,%.17g\n", k, k * sonarith::kSampleRate / n, power[std::size_t(k)]);
+    const std::string csv = SpectrumCsv(std::span(power).first(std::size_t(n)));
+    std::fwrite(csv.data(), 1, csv.size(), out);
     return std::fflush(out) == 0 && !std::ferror(out);
 }
 
@@ -121,9 +143,8 @@ std::int32_t StrongestLowerBin(const std::vector<double>& power, std::int32_t n)
     return std::int32_t(std::max_element(begin, begin + n / 2) - begin);
 }
 
-// Writes the CSV to outPath (standard output when empty) and prints the strongest bin, on
-// standard error when the CSV took standard output. Returns the exit status.
-int WriteSpectrum(const std::string& outPath, const std::vector<double>& power, std::int32_t n)
+// Writes the CSV to outPath, or to standard output when that is empty. Returns the exit status.
+int WriteSpectrumCsv(const std::string& outPath, const std::vector<double>& power, std::int32_t n)
 {
     std::FILE* out = stdout;
     OutputFile file;
@@ -137,8 +158,26 @@ int WriteSpectrum(const std::string& outPath, const std::vector<double>& power, 
         return Fail("", "writing the CSV failed");
     if (file && std::fclose(file.release()) != 0)
         return Fail("", "cannot finish " + outPath);
+    return 0;
+}
+
+// Writes what the options ask for, then prints the strongest bin: on standard error when the
+// CSV took standard output. Returns the exit status.
+int WriteSpectrum(const SpectrumOptions& options, const std::vector<double>& power)
+{
+    const std::int32_t n = options.fftSize;
+    if (!options.outPath.empty() || options.CsvToStandardOutput())
+        if (const int status = WriteSpectrumCsv(options.outPath, power, n))
+            return status;
+    if (!options.plot.path.empty()) {
+        SpectrumSettings settings;
+        settings.fftSize = n;
+        std::string error;
+        if (!WriteSpectrumPlot(options.plot, settings, std::span(power).first(std::size_t(n)), error))
+            return Fail("", "cannot write the PNG image " + options.plot.path + ": " + error);
+    }
     const std::int32_t strongest = StrongestLowerBin(power, n);
-    std::fprintf(out == stdout ? stderr : stdout, "strongest bin %d at %.4f Hz\n", strongest,
+    std::fprintf(options.CsvToStandardOutput() ? stderr : stdout, "strongest bin %d at %.4f Hz\n", strongest,
                  strongest * sonarith::kSampleRate / n);
     return 0;
 }
@@ -147,7 +186,7 @@ int WriteSpectrum(const std::string& outPath, const std::vector<double>& power, 
 
 int RunSpectrumCommand(const CommandArguments& arguments)
 {
-    const std::string usage = AnalysisUsage(kUsage, kOptionsUsage);
+    const std::string usage = AnalysisUsage(kUsage, std::string(kOptionsUsage) + kSpectrumPlotUsage + kHelpUsage);
     if (HasAnalysisHelpOption(arguments))
         return ShowHelp(usage);
     SpectrumOptions options;
@@ -171,5 +210,5 @@ int RunSpectrumCommand(const CommandArguments& arguments)
                                    (long long)options.fftSize * options.average,
                                    unsigned(kAnalysisFramesPerBuffer)));
 
-    return WriteSpectrum(options.outPath, engine->state.power, options.fftSize);
+    return WriteSpectrum(options, engine->state.power);
 }

@@ -78,6 +78,7 @@ void ProcessSpectrumBlock(SpectrumEngine& engine)
     double* power = state.power.data();
     for (std::int32_t k = 0; k < n; ++k)
         power[k] = work[2 * k] * work[2 * k] + work[2 * k + 1] * work[2 * k + 1];
+    state.transformSize = n;
 
     ClearComplex(state.work, n);
 

@@ -20,6 +20,7 @@ struct SpectrumEngineState {
     std::int32_t builtSize = 0;
     WindowType builtWindow = kWindowRectangular;
     std::int32_t blockCount = 0;  // blocks summed into work since the last transform
+    std::int32_t transformSize = 0;  // the N whose bins power holds; 0 before the first transform
     sonarith::ViewRedraw* plotView = nullptr;  // asked to redraw after each transform; none: not asked
 };
 

@@ -1,5 +1,8 @@
 #include "ui/FieldValue.h"
 
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -52,4 +55,10 @@ QString ShortestExactText(double value)
 QString ShortestExactText(float value)
 {
     return ShortestText(value);
+}
+
+void SetNumberFormatter(QLineEdit& field)
+{
+    static const QRegularExpression kNumber(QStringLiteral(R"(\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*)"));
+    field.setValidator(new QRegularExpressionValidator(kNumber, &field));
 }

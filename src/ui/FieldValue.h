@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QLineEdit;
+
 // What a numeric text field is worth: the number its text begins with (blanks before it are
 // skipped, anything after it is ignored), or 0 when it does not begin with one. Words such as
 // "nan" and "inf" are not numbers here.
@@ -11,3 +13,7 @@ double FieldDoubleValue(const QString& text);
 // a field (as opposed to the fixed two-decimal format of the generator rows at start-up).
 QString ShortestExactText(double value);
 QString ShortestExactText(float value);
+
+// Lets a numeric field take only text that is a number or the beginning of one (digits, a
+// sign, a decimal point, an exponent), the number FieldDoubleValue reads.
+void SetNumberFormatter(QLineEdit& field);

@@ -3,13 +3,18 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
+
+constexpr double kPointsPerInch = 72;
 
 QColor ToQColor(sonarith::DrawColor color)
 {
@@ -33,6 +38,17 @@ void PainterDrawingSink::fillRect(double x, double y, double width, double heigh
 void PainterDrawingSink::strokeLine(sonarith::DrawPoint from, sonarith::DrawPoint to, double lineWidth,
                                     sonarith::DrawColor color)
 {
+    // A grid's lines are level or upright: the rectangle the pen's square caps cover is the same
+    // picture, and far cheaper to fill than a stroke is to rasterize.
+    const double half = lineWidth / 2;
+    if (from.y == to.y) {
+        fillRect(std::min(from.x, to.x) - half, from.y - half, std::abs(to.x - from.x) + lineWidth, lineWidth, color);
+        return;
+    }
+    if (from.x == to.x) {
+        fillRect(from.x - half, std::min(from.y, to.y) - half, lineWidth, std::abs(to.y - from.y) + lineWidth, color);
+        return;
+    }
     painter_.setPen(QPen(ToQColor(color), lineWidth));
     painter_.drawLine(QPointF(from.x, deviceY(from.y)), QPointF(to.x, deviceY(to.y)));
 }
@@ -48,16 +64,38 @@ void PainterDrawingSink::strokePolyline(std::span<const sonarith::DrawPoint> poi
     painter_.drawPolyline(device.data(), int(device.size()));
 }
 
-void PainterDrawingSink::drawText(sonarith::DrawPoint origin, std::string_view text, const sonarith::TextStyle& style,
-                                  sonarith::DrawColor color)
+void PainterDrawingSink::UseTextStyle(const sonarith::TextStyle& style)
 {
+    if (textStyle_ && textStyle_->pointSize == style.pointSize && textStyle_->bold == style.bold &&
+        textStyle_->kerning == style.kerning)
+        return;
     QFont font = painter_.font();
-    font.setPointSizeF(style.pointSize);
+    // A point of the plots is a unit of the sink, one pixel of the device, whatever the
+    // device's resolution: an image and a screen get text of the same size.
+    font.setPointSizeF(style.pointSize * kPointsPerInch / painter_.device()->logicalDpiY());
     font.setBold(style.bold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, style.kerning);
     painter_.setFont(font);
+    textStyle_ = style;
+    textDescent_ = QFontMetricsF(font).descent();
+}
+
+void PainterDrawingSink::drawText(sonarith::DrawPoint origin, std::string_view text, const sonarith::TextStyle& style,
+                                  sonarith::DrawColor color)
+{
+    UseTextStyle(style);
     painter_.setPen(ToQColor(color));
     // The origin is the bottom left of the line: its baseline lies one descent above it.
-    const double baseline = deviceY(origin.y) - QFontMetricsF(font).descent();
-    painter_.drawText(QPointF(origin.x, baseline), QString::fromUtf8(text.data(), qsizetype(text.size())));
+    painter_.drawText(QPointF(origin.x, deviceY(origin.y) - textDescent_),
+                      QString::fromUtf8(text.data(), qsizetype(text.size())));
+}
+
+QImage PaintedImage(int width, int height, const std::function<void(sonarith::DrawingSink&)>& draw)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::black); // what the drawing leaves uncovered
+    QPainter painter(&image);
+    PainterDrawingSink sink(painter, height);
+    draw(sink);
+    return image;
 }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <functional>
+#include <optional>
+
 #include "base/DrawingSink.h"
 
+class QImage;
 class QPainter;
 
 // A drawing sink on a QPainter whose device is height units high: the plots' y-up
@@ -20,7 +24,15 @@ public:
 
 private:
     double deviceY(double y) const { return height_ - y; }
+    // The font of a text style, made once for a run of texts in the same style.
+    void UseTextStyle(const sonarith::TextStyle& style);
 
     QPainter& painter_;
     const double height_;
+    std::optional<sonarith::TextStyle> textStyle_;
+    double textDescent_ = 0;
 };
+
+// An image of width × height pixels, one per point, black where draw, given a drawing sink
+// on it, paints nothing.
+QImage PaintedImage(int width, int height, const std::function<void(sonarith::DrawingSink&)>& draw);

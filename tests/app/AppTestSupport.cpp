@@ -1,13 +1,13 @@
 #include "AppTestSupport.h"
 
 #include "app/ApplicationMenus.h"
-#include "ui/ControlTag.h"
 #include "audio/StreamProfile.h"
 #include "audio/SystemAudioServices.h"
 #include "generator/Generator.h"
 #include "generator/RenderCycle.h"
 #include "generator/WindowControl.h"
 #include "support/StreamBuffers.h"
+#include "ui/ControlTag.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -105,6 +105,15 @@ Application& AppFixture::StartOnLoopback()
     app_ = std::make_unique<Application>(ApplicationOptions{StorePath()}, dialogs,
                                          std::make_unique<SystemAudioServices>(AudioMode::Loopback));
     return *app_;
+}
+
+Application& AppFixture::Restart()
+{
+    const bool loopback = audio_ == nullptr;
+    Quit();
+    app_.reset();
+    QCoreApplication::processEvents();
+    return loopback ? StartOnLoopback() : Start();
 }
 
 std::vector<std::int16_t> AppFixture::PumpOutput(int count)

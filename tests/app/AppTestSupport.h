@@ -61,9 +61,11 @@ public:
     void Store(const QString& key, const QString& value);
 
     Application& Start();
-    // The application on the built-in loopback alone, in real time: what the generator plays
-    // comes back as the analysers' input. audio() is not to be used then.
+    // On the built-in loopback alone, the real device: what the generator plays comes back as
+    // its input, at the pace of a device. There is no audio test double then.
     Application& StartOnLoopback();
+    // Quits as the user does and starts the application again on the same store.
+    Application& Restart();
     Application& app() { return *app_; }
     FakeAudioServices& audio() { return *audio_; }
 

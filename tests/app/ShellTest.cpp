@@ -229,7 +229,7 @@ TEST(ShellTest, ShowOpensTheNamedWindowsAtStart)
         {{QStringLiteral("--show=generator,sweep")}, 0, "sweep: SweepController("},
         {{QStringLiteral("--show"), QStringLiteral("waterfall")}, 0, "waterfall: WaterfallController("},
         {{QStringLiteral("--show"), QStringLiteral("sweep,nope")}, 2,
-         "there is no window \"nope\"; the windows are: generator, sweep, waterfall"},
+         "there is no window \"nope\"; the windows are: generator, sweep, spectrum, waterfall, scope"},
     };
     for (const Case& c : cases) {
         QTemporaryDir folder;

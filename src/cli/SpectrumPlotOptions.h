@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "cli/Commands.h"
+#include "cli/OptionValues.h"
+
+struct SpectrumSettings;
+
+// The spectrum command's picture: the spectrum window's plot of the last transform, in a view
+// of width × height points painted one pixel per point. The defaults are the window's at its
+// first opening after a first run.
+struct SpectrumPlotOptions {
+    std::string path; // --plot FILE.png; none: no picture
+    std::int32_t width = 650;
+    std::int32_t height = 400;
+    double startHz = 0;
+    double endHz = 20000;
+    bool logAxis = false;
+    bool fill = false;
+    bool grid = true;
+    float labelGrey = 1;
+    bool viewOptionGiven = false; // any option but --plot: they need --plot
+};
+
+// Reads the picture option at arguments[index], if it is one, with its value. For one it
+// cannot use, error names it.
+OptionMatch TakeSpectrumPlotOption(const CommandArguments& arguments, std::size_t& index, SpectrumPlotOptions& plot,
+                                   std::string& error);
+
+// The plot options' lines of the command's usage text.
+extern const char* const kSpectrumPlotUsage;
+
+// Paints the plot of power (one transform's N bins), with the transform's settings and the
+// plot's options, into the PNG file; false, with the reason in error, when it cannot be written.
+bool WriteSpectrumPlot(const SpectrumPlotOptions& plot, SpectrumSettings settings, std::span<const double> power,
+                       std::string& error);

@@ -1,0 +1,254 @@
+#include "spectrum/SpectrumController.h"
+
+#include "audio/StreamProfile.h"
+#include "base/Log.h"
+#include "base/NumericConversions.h"
+#include "spectrum/SpectrumCsv.h"
+#include "spectrum/SpectrumPeak.h"
+#include "spectrum/SpectrumPreferences.h"
+#include "spectrum/SpectrumSizes.h"
+#include "spectrum/SpectrumView.h"
+#include "ui/FieldValue.h"
+#include "ui/FileChoice.h"
+#include "ui/PainterDrawingSink.h"
+#include "ui/Preferences.h"
+#include "ui/UserDialogs.h"
+#include "ui/WindowFrame.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QSaveFile>
+
+namespace {
+
+constexpr double kLabelGreyPerSliderStep = 0.001;
+
+QString Key(const char* key)
+{
+    return QLatin1String(key);
+}
+
+std::int32_t CheckboxValue(const QCheckBox& checkbox)
+{
+    return checkbox.isChecked() ? 1 : 0;
+}
+
+// What a numeric field's integer value is: its number's integer part.
+std::int32_t FieldIntValue(const QLineEdit& field)
+{
+    return sonarith::TruncateToInt<std::int32_t>(FieldDoubleValue(field.text()));
+}
+
+} // namespace
+
+SpectrumController::SpectrumController(const WindowServices& services)
+    : preferences_(services.preferences), dialogs_(services.dialogs)
+{
+    sonarith::Log("- (void)init");
+    ui.setupUi(this);
+    ui.mainView->attach(*engine);
+    ui.inputPanel->attach(kSpectrumStream, services, Key(spectrumkeys::kInputPopup), SpectrumInputCallback,
+                          engine.get());
+    awakeFromNib();
+}
+
+void SpectrumController::awakeFromNib()
+{
+    SetWindowFrameAutosaveName(*this, preferences_, Key(spectrumkeys::kWindowFrame));
+    SpectrumSettings& settings = engine->settings;
+
+    const LoadedSpectrumKeys loaded = ApplySpectrumLoadRules(ReadSpectrumKeys(preferences_));
+    settings.startHz = loaded.startHz;
+    settings.endHz = loaded.endHz;
+    settings.fillMode = loaded.fillMode;
+    settings.logMode = loaded.logMode;
+    settings.gridMode = loaded.gridMode;
+    settings.numAvg = loaded.numAvg;
+    settings.labelGrey = loaded.labelGrey;
+
+    ui.gridSlider->setValue(loaded.gridSlider);
+    ui.startFreqText->setText(ShortestExactText(loaded.startHz));
+    ui.endFreqText->setText(ShortestExactText(loaded.endHz));
+    ui.fillCheckbox->setChecked(loaded.fillMode);
+    ui.logCheckbox->setChecked(loaded.logMode);
+    ui.gridCheckbox->setChecked(loaded.gridMode);
+    ui.numAvgText->setText(QString::number(loaded.numAvg));
+
+    engine->state.plotView = ui.mainView;
+
+    ui.fftSizePopup->clear();
+    for (const std::int32_t size : kSpectrumFftSizes)
+        ui.fftSizePopup->addItem(QString::number(size));
+    ui.fftSizePopup->setCurrentIndex(loaded.fftSizeItem);
+    settings.fftSize = loaded.fftSize;
+
+    ui.windowPopup->clear();
+    for (const std::string_view title : kWindowTitles)
+        ui.windowPopup->addItem(QString::fromUtf8(title.data(), qsizetype(title.size())));
+    ui.windowPopup->setCurrentIndex(loaded.windowItem);
+    settings.windowType = loaded.windowType;
+
+    InputPanel& input = *ui.inputPanel;
+    input.LoadGainSliderValue();
+    input.stream().ListDevices();
+    connect(&input, &InputPanel::meterTick, this, &SpectrumController::updateBargraph);
+    input.stream().startSound();
+
+    connect(ui.startFreqText, &QLineEdit::textChanged, this, &SpectrumController::startFreqTextChanged);
+    connect(ui.endFreqText, &QLineEdit::textChanged, this, &SpectrumController::endFreqTextChanged);
+    connect(ui.numAvgText, &QLineEdit::textChanged, this, &SpectrumController::numAvgTextChanged);
+    for (QLineEdit* field : {ui.startFreqText, ui.endFreqText, ui.numAvgText})
+        SetNumberFormatter(*field);
+
+    connect(ui.fftSizePopup, &QComboBox::activated, this, &SpectrumController::doFFTSize);
+    connect(ui.windowPopup, &QComboBox::activated, this, &SpectrumController::doWindow);
+    connect(ui.fillCheckbox, &QCheckBox::clicked, this, &SpectrumController::doFillMode);
+    connect(ui.logCheckbox, &QCheckBox::clicked, this, &SpectrumController::doLogMode);
+    connect(ui.gridCheckbox, &QCheckBox::clicked, this, &SpectrumController::doGridMode);
+    connect(input.soundInputVolume2, &QSlider::sliderReleased, this, &SpectrumController::doInputGain);
+    connect(ui.exportSpectrum, &QPushButton::clicked, this, &SpectrumController::doExportSpectrum);
+    connect(ui.savePicture, &QPushButton::clicked, this, &SpectrumController::doSavePicture);
+    connect(ui.mainView, &SpectrumView::drawn, this, [this] {
+        showPeakReadout();
+        showCursorReadout();
+    });
+    connect(ui.mainView, &SpectrumView::pointerMoved, this, &SpectrumController::showCursorReadout);
+    showPeakReadout();
+}
+
+void SpectrumController::doFFTSize()
+{
+    engine->settings.fftSize = FieldDoubleValue(ui.fftSizePopup->currentText());
+}
+
+void SpectrumController::doWindow()
+{
+    engine->settings.windowType = ui.windowPopup->currentIndex();
+    sonarith::Log("doWindow windowType %d", engine->settings.windowType);
+}
+
+void SpectrumController::doFillMode()
+{
+    sonarith::Log("doFillMode");
+    engine->settings.fillMode = CheckboxValue(*ui.fillCheckbox);
+}
+
+void SpectrumController::doLogMode()
+{
+    sonarith::Log("doLogMode");
+    engine->settings.logMode = CheckboxValue(*ui.logCheckbox);
+}
+
+void SpectrumController::doGridMode()
+{
+    sonarith::Log("doGridMode");
+    engine->settings.gridMode = CheckboxValue(*ui.gridCheckbox);
+}
+
+void SpectrumController::doInputGain()
+{
+    sonarith::Log("doInputGain");
+}
+
+void SpectrumController::startFreqTextChanged()
+{
+    engine->settings.startHz = FieldDoubleValue(ui.startFreqText->text());
+    sonarith::Log("startFreqTextChanged %d", sonarith::TruncateToInt<std::int32_t>(engine->settings.startHz));
+}
+
+void SpectrumController::endFreqTextChanged()
+{
+    engine->settings.endHz = FieldDoubleValue(ui.endFreqText->text());
+    sonarith::Log("endFreqTextChanged %d", sonarith::TruncateToInt<std::int32_t>(engine->settings.endHz));
+}
+
+void SpectrumController::numAvgTextChanged()
+{
+    engine->settings.numAvg = FieldIntValue(*ui.numAvgText);
+    sonarith::Log("numAvgTextChanged %d", engine->settings.numAvg);
+}
+
+void SpectrumController::updateBargraph()
+{
+    engine->settings.labelGrey = float(ui.gridSlider->value() * kLabelGreyPerSliderStep);
+}
+
+void SpectrumController::showPeakReadout()
+{
+    const std::optional<SpectrumPeak> peak =
+        FindSpectrumPeak(LastTransformPower(*engine), SpectrumShownRange(engine->settings));
+    ui.peakReadout->setText(peak ? tr("Peak: %1 Hz, %2 dB")
+                                       .arg(peak->frequencyHz, 0, 'f', 2)
+                                       .arg(peak->levelDb, 0, 'f', 1)
+                                 : tr("Peak: none"));
+}
+
+void SpectrumController::showCursorReadout()
+{
+    const std::optional<std::int64_t> p = ui.mainView->pointerColumn();
+    const SpectrumViewSize size = ui.mainView->viewSize();
+    const std::optional<SpectrumColumn> column =
+        p ? SpectrumColumnAt(size, engine->settings, PlottedPower(*engine), *p) : std::nullopt;
+    ui.cursorReadout->setText(column ? tr("Cursor: %1 Hz, %2 dB")
+                                           .arg(column->frequencyHz, 0, 'f', 1)
+                                           .arg(column->levelDb, 0, 'f', 1)
+                                     : QString());
+}
+
+void SpectrumController::doExportSpectrum()
+{
+    // Taken before the dialog: the analysis goes on while it is open.
+    const std::span<const double> power = LastTransformPower(*engine);
+    if (power.empty()) {
+        dialogs_.showError(this, tr("Nothing to Export"),
+                           tr("The analyser has not finished its first transform yet."));
+        return;
+    }
+    const std::string csv = SpectrumCsv(power);
+    const QString path =
+        AskFileToSave(dialogs_, preferences_, this, tr("Export the spectrum as CSV"), TableExportFiles());
+    if (!path.isEmpty())
+        SaveFile(path, QByteArray::fromStdString(csv), tr("Spectrum Not Exported"));
+}
+
+void SpectrumController::doSavePicture()
+{
+    const SpectrumView& view = *ui.mainView;
+    const QImage picture = PaintedImage(view.width(), view.height(), [&](sonarith::DrawingSink& sink) {
+        DrawSpectrum(sink, view.viewSize(), engine->settings, PlottedPower(*engine));
+    });
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    const QString path = AskFileToSave(dialogs_, preferences_, this, tr("Save the plot as a picture"), PictureFiles());
+    if (!path.isEmpty())
+        SaveFile(path, png, tr("Picture Not Saved"));
+}
+
+void SpectrumController::SaveFile(const QString& path, const QByteArray& contents, const QString& failureTitle)
+{
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size() && file.commit())
+        return;
+    sonarith::Log("cannot write %s: %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
+    dialogs_.showError(this, failureTitle,
+                       tr("“%1” could not be written: %2.").arg(path, file.errorString()));
+}
+
+void SpectrumController::applicationWillTerminate()
+{
+    using namespace spectrumkeys;
+    preferences_.setFloat(Key(kStartFreq), StoredFloat(FieldDoubleValue(ui.startFreqText->text())));
+    preferences_.setFloat(Key(kEndFreq), StoredFloat(FieldDoubleValue(ui.endFreqText->text())));
+    preferences_.setInteger(Key(kNumAvg), FieldIntValue(*ui.numAvgText));
+    preferences_.setInteger(Key(kFillCheckbox), CheckboxValue(*ui.fillCheckbox));
+    preferences_.setInteger(Key(kLogCheckbox), CheckboxValue(*ui.logCheckbox));
+    preferences_.setInteger(Key(kGridCheckbox), CheckboxValue(*ui.gridCheckbox));
+    ui.inputPanel->stream().SaveSelectedDevice();
+    preferences_.setInteger(Key(kFftSizePopup), ui.fftSizePopup->currentIndex());
+    preferences_.setInteger(Key(kWindowPopup), ui.windowPopup->currentIndex());
+    ui.inputPanel->SaveGainSliderValue();
+    preferences_.setFloat(Key(kGridBrightness), float(ui.gridSlider->value()));
+    preferences_.synchronize();
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "spectrum/SpectrumSettings.h"
+
+namespace sonarith {
+class DrawingSink;
+}
+
+// The spectrum plot's picture, computed as calls on a drawing sink so that the window's view,
+// an image and a test draw the same thing. Coordinates are the view's: origin at the bottom
+// left, y up, one unit a point. The picture depends only on the view's size, the settings and
+// the power of one transform's N bins (N is power.size()); nothing is kept between drawings.
+
+struct SpectrumViewSize {
+    double width = 0;
+    double height = 0;
+};
+
+// Where the plot lies in a view: the columns L … R − 1 carry the trace, the level unit u
+// scales the natural logarithm of a bin sum, and the floor is the −100 dB line.
+struct SpectrumPlotGeometry {
+    std::int32_t left = 0;  // L: a 50-point left margin
+    std::int32_t right = 0; // R: an 80-point right margin
+    std::int64_t width = 0; // W = R − L; the trace needs W > 0
+    double unit = 0;        // u = 0.0405 × height
+    double floor = 0;       // 1.67 u
+};
+
+SpectrumPlotGeometry SpectrumGeometry(SpectrumViewSize size);
+
+// Paints the whole view: the black field, the trace (green line or columns), and with the
+// grid on the white frequency lines and the red level lines with their labels.
+void DrawSpectrum(sonarith::DrawingSink& sink, SpectrumViewSize size, const SpectrumSettings& settings,
+                  std::span<const double> power);
+
+// One column of the trace as DrawSpectrum computes it.
+struct SpectrumColumn {
+    double frequencyHz = 0; // the frequency the column starts at
+    double level = 0;       // its height in the view, never below the floor
+    double levelDb = 0;     // that height on the level lines' dB scale
+};
+
+// Column p of the trace (p counted in points from the view's left edge); none outside the
+// trace's columns L … R − 1.
+std::optional<SpectrumColumn> SpectrumColumnAt(SpectrumViewSize size, const SpectrumSettings& settings,
+                                               std::span<const double> power, std::int64_t p);
+
+// The plot's level scale. A bin sum S of an N-point transform stands ln(S × s) − 3 level units
+// above the view's bottom, with s = (512 ÷ N)² bringing every N to what a 512-point transform
+// gives; the level lines mark −100 dB at 1.67 units, the floor, and 10 dB every 2.3 units.
+// The dB of a height of `units` level units (a height in the view ÷ u):
+double SpectrumDecibels(double units);
+// The dB of a bin sum of an N-point transform (−infinity for 0).
+double SpectrumBinSumDecibels(double binSum, std::size_t n);
+
+// The frequencies the plot's axis spans: startHz … endHz on the linear axis (in either
+// order), 1 Hz … 10^4.3 Hz on the logarithmic one.
+struct SpectrumFrequencyRange {
+    double lowHz = 0;
+    double highHz = 0;
+};
+SpectrumFrequencyRange SpectrumShownRange(const SpectrumSettings& settings);

@@ -1,0 +1,76 @@
+#include "spectrum/SpectrumView.h"
+
+#include "spectrum/SpectrumSizes.h"
+#include "ui/PainterDrawingSink.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+// The view the plot's margins and labels were laid out for.
+constexpr QSize kPreferredSize(650, 400);
+
+} // namespace
+
+std::span<const double> PlottedPower(const SpectrumEngine& engine)
+{
+    return std::span(engine.state.power).first(std::size_t(SpectrumBlockLength(engine.settings.fftSize)));
+}
+
+std::span<const double> LastTransformPower(const SpectrumEngine& engine)
+{
+    return std::span(engine.state.power).first(std::size_t(engine.state.transformSize));
+}
+
+SpectrumView::SpectrumView(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent); // every repaint covers the whole view
+    setMouseTracking(true);
+}
+
+void SpectrumView::attach(const SpectrumEngine& engine)
+{
+    engine_ = &engine;
+}
+
+void SpectrumView::setNeedsDisplay()
+{
+    update();
+}
+
+SpectrumViewSize SpectrumView::viewSize() const
+{
+    return {double(width()), double(height())};
+}
+
+QSize SpectrumView::sizeHint() const
+{
+    return kPreferredSize;
+}
+
+void SpectrumView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (!engine_) {
+        painter.fillRect(rect(), Qt::black);
+        return;
+    }
+    PainterDrawingSink sink(painter, height());
+    DrawSpectrum(sink, viewSize(), engine_->settings, PlottedPower(*engine_));
+    emit drawn();
+}
+
+void SpectrumView::mouseMoveEvent(QMouseEvent* event)
+{
+    pointerColumn_ = std::int64_t(std::floor(event->position().x()));
+    emit pointerMoved();
+}
+
+void SpectrumView::leaveEvent(QEvent*)
+{
+    pointerColumn_.reset();
+    emit pointerMoved();
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QWidget>
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "base/ViewRedraw.h"
+#include "spectrum/SpectrumDrawing.h"
+#include "spectrum/SpectrumEngine.h"
+
+// The bins the plot shows: the first N of the power array, N the settings' FFT size.
+std::span<const double> PlottedPower(const SpectrumEngine& engine);
+// The bins of the last transform: none before the first.
+std::span<const double> LastTransformPower(const SpectrumEngine& engine);
+
+// The spectrum window's plot. It paints the whole picture at every repaint from the
+// analyser's settings and power (DrawSpectrum), and keeps nothing of it. The engine asks for
+// a repaint after every transform; the requests between two repaints give one repaint.
+// Everything here runs on the main thread, the engine's too.
+class SpectrumView final : public QWidget, public sonarith::ViewRedraw {
+    Q_OBJECT
+
+public:
+    explicit SpectrumView(QWidget* parent = nullptr);
+
+    // The analyser it shows; until then it paints black.
+    void attach(const SpectrumEngine& engine);
+
+    // A repaint at the next pass of the event loop.
+    void setNeedsDisplay() override;
+
+    SpectrumViewSize viewSize() const;
+    // The column of the view under the pointer, counted from the left edge; none while the
+    // pointer is elsewhere.
+    std::optional<std::int64_t> pointerColumn() const { return pointerColumn_; }
+
+    QSize sizeHint() const override;
+
+signals:
+    // After each repaint: what the picture shows changed.
+    void drawn();
+    // The pointer moved over the view or left it.
+    void pointerMoved();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    const SpectrumEngine* engine_ = nullptr;
+    std::optional<std::int64_t> pointerColumn_;
+};
