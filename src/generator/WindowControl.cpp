@@ -96,10 +96,15 @@ WindowControl::WindowControl(const GeneratorWindowServices& services)
     bottom->addStretch();
     bottom->addWidget(syncPhasesButton);
     layout->addLayout(bottom);
+    // Its line is kept while empty, so the window does not change its size with the notice.
+    outputNotice = new QLabel(central);
+    outputNotice->setMinimumHeight(outputNotice->fontMetrics().height());
+    layout->addWidget(outputNotice);
     setCentralWidget(central);
 
     output_ = std::make_unique<WindowStream>(kGeneratorStream, services.services, *outputPopup,
-                                             QStringLiteral("MAIN_outputPopup"), RenderOutputBuffer, &generator_);
+                                             QStringLiteral("MAIN_outputPopup"), RenderOutputBuffer, &generator_,
+                                             [this](const QString& text) { showStreamNotice(text); });
 
     connect(syncPhasesButton, &QPushButton::clicked, this, &WindowControl::syncPhases);
     connect(outputPopup, &QComboBox::activated, this, &WindowControl::doInputDevice);
@@ -111,13 +116,14 @@ void WindowControl::awakeFromNib()
 {
     LoadChannels();
     BuildControls();
-    output_->ListDevices();
-    startSound();
-    // The frame is applied once the rows give the window its size.
+    // The frame is applied once the rows give the window its size. The window shows before
+    // the devices are listed: they come when the sound server answers.
     SetWindowFrameAutosaveName(*this, preferences_, QStringLiteral("GENERATOR_WINDOW_FRAME"));
     show();
     raise();
     activateWindow();
+    output_->ListDevices();
+    startSound();
 
     ourTimer = new QTimer(this);
     ourTimer->setInterval(kHalfSecondMilliseconds);
@@ -255,6 +261,11 @@ void WindowControl::doInputDevice()
 {
     stopSound();
     startSound();
+}
+
+void WindowControl::showStreamNotice(const QString& text)
+{
+    outputNotice->setText(text);
 }
 
 void WindowControl::volSliderEvent(QSlider& sender)

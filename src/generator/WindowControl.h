@@ -67,6 +67,8 @@ public:
     void volSliderEvent(QSlider& sender);
     // The output popup's action: the stream starts again on the chosen device.
     void doInputDevice();
+    // What the output stream tells about its device (gone, back); empty: no notice.
+    void showStreamNotice(const QString& text);
     // ShellWindow.
     QWidget& window() override { return *this; }
     void applicationWillTerminate() override;
@@ -80,6 +82,7 @@ public:
     QLabel* labelPhase = nullptr;
     QLabel* labelType = nullptr;
     QComboBox* outputPopup = nullptr;
+    QLabel* outputNotice = nullptr; // empty while there is no notice
     QPushButton* syncPhasesButton = nullptr;
     QTimer* ourTimer = nullptr;
 

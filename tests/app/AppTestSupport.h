@@ -46,7 +46,9 @@ public:
     // Writes keys into the store before the application starts.
     void Store(const QString& key, const QString& value);
 
+    // On the audio test double, or on the given services (audio() is then not to be used).
     Application& Start();
+    Application& Start(std::unique_ptr<AudioServices> audio);
     Application& app() { return *app_; }
     FakeAudioServices& audio() { return *audio_; }
 
@@ -81,6 +83,10 @@ private:
 std::vector<std::int16_t> RenderBuffers(Generator& generator, int count);
 
 QByteArray ReadFile(const QString& path);
+
+// The file is a WAV file as the recorder writes it (two channels, 16 bits, 44100 Hz) whose
+// header's lengths are those of the file.
+void ExpectValidWav(const QByteArray& file);
 
 // Starts the built application (its path) on the offscreen platform, with the loopback as its
 // only device and store as its preferences, its standard output and error merged.
