@@ -24,6 +24,7 @@ public:
     QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
     QString openFileName(QWidget*, const QString&) override { return {}; }
     void showError(QWidget*, const QString&, const QString&) override {}
+    void showNotice(QWidget*, const QString&, const QString&) override {}
 };
 
 bool Save(QWidget& window, const QDir& folder, const QString& name)

@@ -98,6 +98,7 @@ WindowControl::WindowControl(const GeneratorWindowServices& services)
     layout->addLayout(bottom);
     // Its line is kept while empty, so the window does not change its size with the notice.
     outputNotice = new QLabel(central);
+    outputNotice->setWordWrap(true);
     outputNotice->setMinimumHeight(outputNotice->fontMetrics().height());
     layout->addWidget(outputNotice);
     setCentralWidget(central);

@@ -67,7 +67,8 @@ public:
     void volSliderEvent(QSlider& sender);
     // The output popup's action: the stream starts again on the chosen device.
     void doInputDevice();
-    // What the output stream tells about its device (gone, back); empty: no notice.
+    // What the output stream tells about its devices (waited for, gone, back), on the line
+    // under the output popup; empty: no notice.
     void showStreamNotice(const QString& text);
     // ShellWindow.
     QWidget& window() override { return *this; }

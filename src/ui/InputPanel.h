@@ -18,9 +18,9 @@ struct StreamProfile;
 
 // The input side of an analyser window, the same in all three: the input device popup, the
 // input gain slider and the level indicator, on the window's input stream, and below them the
-// stream's notice when its device is gone or back. The window's
-// layout places it (as a promoted widget); the window binds it to its stream with attach()
-// and then drives its steps in the window's own order.
+// stream's notice while its devices are waited for, gone or back. The window's layout places
+// it (as a promoted widget); the window binds it to its stream with attach() and then drives
+// its steps in the window's own order.
 class InputPanel final : public QWidget, private InputGainControls {
     Q_OBJECT
 
