@@ -96,10 +96,12 @@ void WindowStream::ListDevices()
 
 void WindowStream::startSound()
 {
-    if (listWaiting_)
+    if (listWaiting_) {
         startWaiting_ = true;
-    else
-        stream_->startSound();
+        return;
+    }
+    stream_->startSound();
+    NoticeUnbound();
 }
 
 void WindowStream::stopSound()
@@ -134,7 +136,7 @@ void WindowStream::DevicesChanged()
         ShowNotice({});
         ListDevices();
         if (std::exchange(startWaiting_, false))
-            stream_->startSound();
+            startSound();
         return;
     }
     NoticeLoss();
@@ -162,6 +164,18 @@ void WindowStream::NoticeLoss()
     ShowNotice(LostText(profile_.side, lost_->name, fault));
 }
 
+void WindowStream::NoticeUnbound()
+{
+    const std::optional<int> position = SelectedCataloguePosition(catalogue_, profile_.side, popup_.currentIndex());
+    if (lost_ || !position || !catalogue_.uid[*position] || !stream_->queue())
+        return;
+    const std::string& uid = *catalogue_.uid[*position];
+    if (BoundDevice() == uid)
+        return;
+    lost_ = LostDevice{uid, DeviceName(uid)};
+    ShowNotice(LostText(profile_.side, lost_->name, stream_->bindStatus()));
+}
+
 void WindowStream::Rebind()
 {
     if (!audio_.DevicesKnown())
@@ -185,7 +199,7 @@ void WindowStream::Rebind()
         return;
     if (stream_->queue())
         stream_->stopSound();
-    stream_->startSound();
+    startSound();
     if (!lost_ || BoundDevice() != lost_->uid)
         return;
     ShowNotice(BackText(profile_.side, lost_->name));

@@ -83,8 +83,11 @@ private:
     // The watch of the services' devices and the check timer.
     void DevicesChanged();
     void CheckDevice();
-    // Notices that the running stream's device stopped delivering.
+    // Notices that the running stream's device stopped delivering, or that a start could not
+    // bind the stream to the device its popup selects (its server is gone): that device is
+    // then waited for as a lost one.
     void NoticeLoss();
+    void NoticeUnbound();
     // With the device list changed: a lost device listed again is bound again; a running
     // stream keeps its device and gets the new list in its popup; a stream that could not
     // start at all starts on the stored choice.

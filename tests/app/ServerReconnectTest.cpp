@@ -45,23 +45,30 @@ bool WaitFor(const std::function<bool()>& done)
     return QTest::qWaitFor(done, kPatienceMilliseconds);
 }
 
-// Whether two seconds of the private sink's monitor, read by the server's own recorder, holds
-// a tone.
-bool MonitorHearsTheTone(const PrivateServer& server)
+bool HoldsTone(const char* bytes, std::size_t size)
 {
-    const ProgramRun run = RunProgram({"timeout", "2", "parec", "--server=" + server.Address(),
-                                       "--device=private.monitor", "--raw", "--format=s16le", "--rate=44100",
-                                       "--channels=2", "--latency-msec=20"});
-    const auto* samples = reinterpret_cast<const std::int16_t*>(run.out.data());
-    const std::size_t count = run.out.size() / sizeof(std::int16_t);
-    return std::any_of(samples, samples + count, [](std::int16_t s) { return std::abs(s) > kToneThreshold; });
+    const auto* samples = reinterpret_cast<const std::int16_t*>(bytes);
+    return std::any_of(samples, samples + size / sizeof(std::int16_t),
+                       [](std::int16_t s) { return std::abs(s) > kToneThreshold; });
 }
 
 bool HoldsTone(const QByteArray& bytes)
 {
-    const auto* samples = reinterpret_cast<const std::int16_t*>(bytes.constData());
-    const std::size_t count = std::size_t(bytes.size()) / sizeof(std::int16_t);
-    return std::any_of(samples, samples + count, [](std::int16_t s) { return std::abs(s) > kToneThreshold; });
+    return HoldsTone(bytes.constData(), std::size_t(bytes.size()));
+}
+
+// Whether the private sink's monitor, read by the server's own recorder, holds a tone within
+// a few tries of two seconds (the null sink takes a moment to start on a new stream).
+bool MonitorHearsTheTone(const PrivateServer& server)
+{
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const ProgramRun run = RunProgram({"timeout", "2", "parec", "--server=" + server.Address(),
+                                           "--device=private.monitor", "--raw", "--format=s16le", "--rate=44100",
+                                           "--channels=2", "--latency-msec=20"});
+        if (HoldsTone(run.out.data(), run.out.size()))
+            return true;
+    }
+    return false;
 }
 
 TEST(ServerReconnect, TheWindowShowsBeforeAFrozenServerAnswersAndItsDevicesComeWithTheAnswer)
@@ -118,22 +125,26 @@ void LoseAndBringBackTheServerWhileRecording(Loss loss)
     EXPECT_TRUE(fixture.dialogs.errors.isEmpty()) << "no message box";
     QTest::qWait(1000); // the recording's last drain before the loss
     const std::uint64_t recordedAtLoss = app.recorder().recordedBytes;
+    // Choosing the lost device again meanwhile still waits for it.
+    window.outputPopup->setCurrentIndex(0);
+    window.doInputDevice();
+    EXPECT_EQ(window.outputNotice->text(), kGoneNotice);
 
     if (loss == Loss::Killed)
         ASSERT_TRUE(server.Start());
     else
         server.Continue();
     ASSERT_TRUE(WaitFor([&] { return window.outputNotice->text() == kBackNotice; }));
+    const std::uint64_t recordedAtReturn = app.recorder().recordedBytes;
     EXPECT_EQ(window.outputPopup->currentText(), QLatin1String(kSinkName));
-    ASSERT_TRUE(WaitFor([&] { return app.recorder().recordedBytes >= recordedAtLoss + kSecondOfBytes; }));
+    ASSERT_TRUE(WaitFor([&] { return app.recorder().recordedBytes >= recordedAtReturn + kSecondOfBytes; }));
     EXPECT_TRUE(MonitorHearsTheTone(server)) << "the stream plays on the sink again";
     window.doStopRecordingFileMenu();
     const QByteArray file = ReadFile(path);
     ExpectValidWav(file);
     const qsizetype header = qsizetype(kWavHeaderBytes);
-    const qsizetype atLoss = header + qsizetype(recordedAtLoss);
-    EXPECT_TRUE(HoldsTone(file.mid(header, atLoss - header))) << "played before the loss";
-    EXPECT_TRUE(HoldsTone(file.mid(atLoss))) << "played after the return";
+    EXPECT_TRUE(HoldsTone(file.mid(header, qsizetype(recordedAtLoss)))) << "played before the loss";
+    EXPECT_TRUE(HoldsTone(file.mid(header + qsizetype(recordedAtReturn)))) << "played after the return";
     EXPECT_TRUE(fixture.dialogs.errors.isEmpty()) << fixture.dialogs.errors.join(u'\n').toStdString();
 }
 
