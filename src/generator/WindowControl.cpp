@@ -253,15 +253,9 @@ void WindowControl::startSound()
     output_->startSound();
 }
 
-void WindowControl::stopSound()
-{
-    output_->stopSound();
-}
-
 void WindowControl::doInputDevice()
 {
-    stopSound();
-    startSound();
+    output_->doInputDevice();
 }
 
 void WindowControl::showStreamNotice(const QString& text)

@@ -109,7 +109,6 @@ private:
     void BuildControls();
     void BuildRow(int channel);
     void startSound();
-    void stopSound();
     void ShowOpenedChannel(int channel, const ChannelSettings& settings);
     void ReportRecorderError(const std::string& error);
 

@@ -125,7 +125,10 @@ void LoseAndBringBackTheServerWhileRecording(Loss loss)
     EXPECT_TRUE(fixture.dialogs.errors.isEmpty()) << "no message box";
     QTest::qWait(1000); // the recording's last drain before the loss
     const std::uint64_t recordedAtLoss = app.recorder().recordedBytes;
-    // Choosing the lost device again meanwhile still waits for it.
+    // Choosing another device meanwhile ends the wait; choosing the lost one again waits again.
+    window.outputPopup->setCurrentIndex(1);
+    window.doInputDevice();
+    EXPECT_TRUE(window.outputNotice->text().isEmpty());
     window.outputPopup->setCurrentIndex(0);
     window.doInputDevice();
     EXPECT_EQ(window.outputNotice->text(), kGoneNotice);
