@@ -102,6 +102,42 @@ void GetSoundDevices(AudioServices& services, const StreamProfile& profile,
     }
 }
 
+std::vector<DeviceUID> ListedDeviceUIDs(AudioServices& services, AudioSide side)
+{
+    std::vector<DeviceUID> listed;
+    std::uint32_t byteSize = 0;
+    if (services.GetDeviceListSize(byteSize) != 0)
+        return listed;
+    std::vector<AudioDeviceID> devices(byteSize / sizeof(AudioDeviceID));
+    if (services.GetDeviceList(byteSize, devices.data()) != 0)
+        return listed;
+    devices.resize(std::min<std::size_t>(devices.size(), byteSize / sizeof(AudioDeviceID)));
+    for (const AudioDeviceID device : devices) {
+        std::vector<std::uint32_t> buffers;
+        if (services.GetStreamConfiguration(device, side, buffers) != 0 || buffers.empty() || buffers.front() == 0)
+            continue;
+        DeviceUID uid;
+        if (services.GetDeviceUID(device, uid) != 0)
+            uid.reset();
+        listed.push_back(uid);
+    }
+    return listed;
+}
+
+std::vector<DeviceUID> CatalogueDeviceUIDs(const AudioDeviceCatalogue& catalogue, AudioSide side)
+{
+    const bool output = side == AudioSide::Output;
+    const int count = std::clamp(output ? catalogue.outputCount : catalogue.inputCount, 0,
+                                 AudioDeviceCatalogue::kMaxDevices);
+    const auto& index = output ? catalogue.outputIndex : catalogue.inputIndex;
+    std::vector<DeviceUID> uids;
+    for (int item = 0; item < count; ++item) {
+        if (index[item] >= 0 && index[item] < AudioDeviceCatalogue::kMaxDevices)
+            uids.push_back(catalogue.uid[index[item]]);
+    }
+    return uids;
+}
+
 void SetSoundDevices(const AudioDeviceCatalogue& catalogue, const StreamProfile& profile,
                      DevicePopup& popup)
 {

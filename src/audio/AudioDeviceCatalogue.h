@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "audio/AudioServices.h"
 
@@ -35,6 +36,12 @@ inline constexpr const char* kUnknownDeviceName = "Unknown device";
 // left out, with a line in the log.
 void GetSoundDevices(AudioServices& services, const StreamProfile& profile,
                      AudioDeviceCatalogue& catalogue);
+
+// The unique identifiers of the devices with channels on the side, in list order: those the
+// services list now, read without a line in the log so they may be asked often, and those of
+// the catalogue (its popup's devices).
+std::vector<DeviceUID> ListedDeviceUIDs(AudioServices& services, AudioSide side);
+std::vector<DeviceUID> CatalogueDeviceUIDs(const AudioDeviceCatalogue& catalogue, AudioSide side);
 
 // Fills the popup with the names of the devices that have channels on the profile's side.
 void SetSoundDevices(const AudioDeviceCatalogue& catalogue, const StreamProfile& profile,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -17,6 +18,9 @@ inline constexpr AudioDeviceID kAudioDeviceUnknown = 0;
 
 // A device's persistent unique identifier, which binds a queue; none when it could not be read.
 using DeviceUID = std::optional<std::string>;
+
+// One watch of the device list (AudioServices::WatchDevices); 0 is none.
+using DeviceWatchID = std::uint64_t;
 
 enum class AudioSide { Input, Output };
 
@@ -92,4 +96,14 @@ public:
     virtual AudioStatus NewInputQueue(const StreamRecord& format, AudioQueueCallback callback,
                                       void* context, RunLoop* runLoop,
                                       std::unique_ptr<StreamQueue>& queue) = 0;
+
+    // False while the services do not know their devices yet: the sound server has not
+    // answered the first connection attempt. A question asked meanwhile waits for that answer
+    // (up to a few seconds), so a window asks only once a watch tells it the devices are known.
+    virtual bool DevicesKnown() const { return true; }
+    // Calls changed on runLoop's thread each time the device list may have changed: the sound
+    // server answered for the first time, was lost, or was found again. Until UnwatchDevices,
+    // after which no call of it runs; both on runLoop's thread.
+    virtual DeviceWatchID WatchDevices(RunLoop& /*runLoop*/, std::function<void()> /*changed*/) { return 0; }
+    virtual void UnwatchDevices(DeviceWatchID /*watch*/) {}
 };

@@ -47,6 +47,7 @@ void AudioStream::startSound()
         SelectedCataloguePosition(catalogue_, profile_.side, popup_.indexOfSelectedItem());
     const DeviceUID uid = position ? catalogue_.uid[*position] : DeviceUID{};
     status = queue_ ? queue_->SetCurrentDevice(uid) : kAudioParameterError;
+    bindStatus_ = status;
     if (status != 0)
         sonarith::Log("AudioQueueSetProperty err %d ", int(status));
     if (profile_.logsStartSound)

@@ -32,6 +32,9 @@ public:
     const StreamRecord& record() const { return record_; }
     // The status of the last start's queue creation, or else of the queue's start.
     AudioStatus startStatus() const { return startStatus_; }
+    // The status of the last start's device binding (a failed one leaves the queue on the
+    // device it was created on).
+    AudioStatus bindStatus() const { return bindStatus_; }
 
 private:
     const StreamProfile& profile_;
@@ -49,4 +52,5 @@ private:
     std::vector<std::unique_ptr<StreamQueue>> undisposed_;
     RunLoop::TimerID bargraphTimer_ = 0;
     AudioStatus startStatus_ = 0;
+    AudioStatus bindStatus_ = 0;
 };

@@ -8,6 +8,7 @@
 namespace {
 
 constexpr const char* kClientName = "Sonarith";
+constexpr const char* kAbandoned = "the connection was abandoned";
 
 pa_usec_t Microseconds(std::chrono::microseconds duration)
 {
@@ -246,6 +247,15 @@ void PulseServer::Beat()
         heartbeat_ = pa_context_rttime_new(context_, due, HeartbeatDue, this);
 }
 
+void PulseServer::Abandon()
+{
+    if (!mainloop_)
+        return;
+    Lock lock(*this);
+    abandoned_ = true;
+    Signal(mainloop_);
+}
+
 AudioStatus PulseServer::Connect(std::string* error)
 {
     const auto fail = [error](const std::string& reason) {
@@ -258,6 +268,8 @@ AudioStatus PulseServer::Connect(std::string* error)
     Lock lock(*this);
     if (ContextReady())
         return kAudioNoError;
+    if (abandoned_)
+        return fail(kAbandoned);
     const std::string noAnswer = "the sound server did not answer within " + std::to_string(kAnswerSeconds) + " s";
     if (noAnswerAt_ && std::chrono::steady_clock::now() - *noAnswerAt_ < kNoAnswerHoldOff)
         return fail(noAnswer);
@@ -279,6 +291,10 @@ AudioStatus PulseServer::Connect(std::string* error)
         }
         if (!PA_CONTEXT_IS_GOOD(state))
             return fail(pa_strerror(pa_context_errno(context_)));
+        if (abandoned_) {
+            DropContext();
+            return fail(kAbandoned);
+        }
         if (deadline.passed()) {
             noAnswerAt_ = std::chrono::steady_clock::now();
             DropContext();

@@ -19,9 +19,10 @@ struct PulseDevice {
 };
 
 // A connection to the sound server on the client library's threaded main loop. Requests are
-// made from one thread (the main thread) and wait for the server's answer; the main loop's
-// thread only runs the library's callbacks. A lost connection is made again by the next
-// Connect, so a server that comes back is found again.
+// made from one thread (the main thread) and wait for the server's answer; Connect may be
+// made from another (a connector's); the main loop's thread only runs the library's
+// callbacks. A lost connection is made again by the next Connect, so a server that comes back
+// is found again.
 //
 // A server that stops answering (stopped, hung) is taken as gone: a connection attempt or a
 // request gives up after kAnswerTimeout, and while connected the server is asked every
@@ -44,6 +45,8 @@ public:
     // Connects unless connected. 0, or kAudioServerNotRunning with the reason in error.
     AudioStatus Connect(std::string* error = nullptr);
     bool Connected();
+    // Ends a connection attempt under way and fails every later one: its owner is going away.
+    void Abandon();
 
     AudioStatus ListDevices(std::vector<PulseDevice>& devices);
     AudioStatus FindDevice(bool sink, const std::string& name, PulseDevice& device);
@@ -91,4 +94,5 @@ private:
     pa_operation* ping_ = nullptr;
     pa_usec_t pingSent_ = 0;
     std::optional<std::chrono::steady_clock::time_point> noAnswerAt_;
+    bool abandoned_ = false;
 };

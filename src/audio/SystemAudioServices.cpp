@@ -34,7 +34,7 @@ SystemAudioServices::SystemAudioServices(AudioMode mode, std::string serverAddre
         return;
     server_ = std::make_unique<PulseServer>(std::move(serverAddress));
     serverTransport_ = std::make_unique<PulseTransport>(*server_);
-    ServerReachable();
+    connector_ = std::make_unique<ServerConnector>(*server_, loopback_ != nullptr, watchers_);
 }
 
 SystemAudioServices::~SystemAudioServices()
@@ -45,21 +45,22 @@ SystemAudioServices::~SystemAudioServices()
 
 bool SystemAudioServices::ServerReachable()
 {
-    if (!server_)
-        return false;
-    std::string error;
-    const bool reachable = server_->Connect(&error) == kAudioNoError;
-    if (reachable && !serverWasReachable_)
-        sonarith::Log("Connected to the sound server again");
-    if (!reachable && serverWasReachable_) {
-        if (loopback_)
-            sonarith::Log("No sound server (%s): %s is the only audio device", error.c_str(),
-                LoopbackDevice::kName);
-        else
-            sonarith::Log("No sound server (%s): no audio devices", error.c_str());
-    }
-    serverWasReachable_ = reachable;
-    return reachable;
+    return connector_ && connector_->Reachable();
+}
+
+bool SystemAudioServices::DevicesKnown() const
+{
+    return !connector_ || connector_->Answered();
+}
+
+DeviceWatchID SystemAudioServices::WatchDevices(RunLoop& runLoop, std::function<void()> changed)
+{
+    return watchers_.Add(runLoop, std::move(changed));
+}
+
+void SystemAudioServices::UnwatchDevices(DeviceWatchID watch)
+{
+    watchers_.Remove(watch);
 }
 
 std::vector<AudioDeviceID> SystemAudioServices::ListDevices()

@@ -8,16 +8,19 @@
 
 #include "audio/AudioServices.h"
 #include "audio/BufferQueue.h"
+#include "audio/DeviceWatchers.h"
 #include "audio/LoopbackDevice.h"
 #include "audio/PulseServer.h"
 #include "audio/PulseTransport.h"
+#include "audio/ServerConnector.h"
 
 // Which devices the services offer: the sound server's and the loopback (auto), only the
 // server's, or only the loopback.
 enum class AudioMode { Auto, Server, Loopback };
 
 // The audio services of a running system: the sound server's sinks (output devices) and
-// sources (input devices, monitors included), then the built-in loopback device.
+// sources (input devices, monitors included), then the built-in loopback device. The server
+// is connected to, and found again after a loss, by a ServerConnector in the background.
 class SystemAudioServices final : public AudioServices, private QueueRouter {
 public:
     // serverAddress as PulseServer takes it; empty for the client library's default.
@@ -42,12 +45,15 @@ public:
     AudioStatus NewInputQueue(const StreamRecord& format, AudioQueueCallback callback,
                               void* context, RunLoop* runLoop,
                               std::unique_ptr<StreamQueue>& queue) override;
+    bool DevicesKnown() const override;
+    DeviceWatchID WatchDevices(RunLoop& runLoop, std::function<void()> changed) override;
+    void UnwatchDevices(DeviceWatchID watch) override;
 
 private:
     AudioStatus Route(AudioSide side, const std::string& uid, QueueTransport*& transport) override;
     AudioStatus NewQueue(AudioSide side, const StreamRecord& format, AudioQueueCallback callback,
                          void* context, RunLoop* runLoop, std::unique_ptr<StreamQueue>& queue);
-    // Connects to the server unless connected; logs when it is lost or found again.
+    // Whether the server is connected, once its first answer is known.
     bool ServerReachable();
     // The current list: the server's devices, then the loopback.
     std::vector<AudioDeviceID> ListDevices();
@@ -58,7 +64,8 @@ private:
     std::unique_ptr<PulseServer> server_;
     std::unique_ptr<PulseTransport> serverTransport_;
     std::unique_ptr<LoopbackDevice> loopback_;
-    bool serverWasReachable_ = true;
+    DeviceWatchers watchers_;
+    std::unique_ptr<ServerConnector> connector_; // after what it uses: stops first
 
     // Identifiers are given out once per sink or source name and kept, so a device keeps
     // its identifier when the server restarts.

@@ -138,6 +138,11 @@ WindowControl::WindowControl(const GeneratorWindowServices& services)
     bottom->addWidget(muteButton);
     bottom->addWidget(syncPhasesButton);
     layout->addLayout(bottom);
+    // Its line is kept while empty, so the window does not change its size with the notice.
+    outputNotice = new QLabel(central);
+    outputNotice->setWordWrap(true);
+    outputNotice->setMinimumHeight(outputNotice->fontMetrics().height());
+    layout->addWidget(outputNotice);
     setCentralWidget(central);
     statusLine = new QLabel(this);
     statusLine->setContentsMargins(kStatusLineIndent, 0, 0, 0);
@@ -145,7 +150,8 @@ WindowControl::WindowControl(const GeneratorWindowServices& services)
     statusBar()->setSizeGripEnabled(false);
 
     output_ = std::make_unique<WindowStream>(kGeneratorStream, services.services, *outputPopup,
-                                             QStringLiteral("MAIN_outputPopup"), RenderOutputBuffer, &generator_);
+                                             QStringLiteral("MAIN_outputPopup"), RenderOutputBuffer, &generator_,
+                                             [this](const QString& text) { showStreamNotice(text); });
 
     connect(syncPhasesButton, &QPushButton::clicked, this, &WindowControl::syncPhases);
     connect(outputPopup, &QComboBox::activated, this, &WindowControl::doInputDevice);
@@ -158,14 +164,15 @@ void WindowControl::awakeFromNib()
 {
     LoadChannels();
     BuildControls();
-    output_->ListDevices();
-    startSound();
-    UpdateStatusLine();
-    // The frame is applied once the rows give the window its size.
+    // The frame is applied once the rows give the window its size. The window shows before
+    // the devices are listed: they come when the sound server answers.
     SetWindowFrameAutosaveName(*this, preferences_, QStringLiteral("GENERATOR_WINDOW_FRAME"));
     show();
     raise();
     activateWindow();
+    output_->ListDevices();
+    startSound();
+    UpdateStatusLine();
 
     ourTimer = new QTimer(this);
     ourTimer->setInterval(kHalfSecondMilliseconds);
@@ -315,16 +322,15 @@ void WindowControl::startSound()
     output_->startSound();
 }
 
-void WindowControl::stopSound()
-{
-    output_->stopSound();
-}
-
 void WindowControl::doInputDevice()
 {
-    stopSound();
-    startSound();
+    output_->doInputDevice();
     UpdateStatusLine();
+}
+
+void WindowControl::showStreamNotice(const QString& text)
+{
+    outputNotice->setText(text);
 }
 
 void WindowControl::volSliderEvent(QSlider& sender)

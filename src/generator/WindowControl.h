@@ -77,6 +77,9 @@ public:
     void volSliderEvent(QSlider& sender);
     // The output popup's action: the stream starts again on the chosen device.
     void doInputDevice();
+    // What the output stream tells about its devices (waited for, gone, back), on the line
+    // under the output popup; empty: no notice.
+    void showStreamNotice(const QString& text);
     // ShellWindow.
     QWidget& window() override { return *this; }
     void applicationWillTerminate() override;
@@ -93,6 +96,7 @@ public:
     QLabel* labelRightDbfs = nullptr;
     RowNumbers* rowNumbers = nullptr;
     QComboBox* outputPopup = nullptr;
+    QLabel* outputNotice = nullptr; // empty while there is no notice
     QPushButton* syncPhasesButton = nullptr;
     // Checkable; the menus show it too, and its shortcut works from every window.
     QAction* muteAction = nullptr;
@@ -125,7 +129,6 @@ private:
     void BuildControls();
     void BuildRow(int channel);
     void startSound();
-    void stopSound();
     void ShowOpenedChannel(int channel, const ChannelSettings& settings);
     void ShowLevels(int channel, double left, double right);
     int ChannelsPlaying() const;

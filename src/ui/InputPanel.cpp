@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QVBoxLayout>
 
 #include "audio/StreamProfile.h"
 
@@ -22,8 +23,10 @@ constexpr int kLevelSteps = 1000;
 
 InputPanel::InputPanel(QWidget* parent) : QWidget(parent)
 {
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* layout = new QHBoxLayout;
+    column->addLayout(layout);
 
     auto* inputLabel = new QLabel(tr("&Input:"), this);
     inputPopup = new QComboBox(this);
@@ -58,6 +61,12 @@ InputPanel::InputPanel(QWidget* parent) : QWidget(parent)
     layout->addSpacing(8);
     layout->addWidget(levelLabel_);
     layout->addWidget(volumeLevel);
+
+    deviceNotice = new QLabel(this);
+    deviceNotice->setObjectName(QStringLiteral("deviceNotice"));
+    deviceNotice->setWordWrap(true);
+    deviceNotice->hide();
+    column->addWidget(deviceNotice);
 }
 
 InputPanel::~InputPanel() = default;
@@ -68,6 +77,7 @@ void InputPanel::attach(const StreamProfile& profile, const WindowServices& serv
     profile_ = &profile;
     store_ = std::make_unique<PreferenceStoreAdapter>(services.preferences);
     stream_ = std::make_unique<WindowStream>(profile, services, *inputPopup, popupKey, callback, context,
+                                             [this](const QString& text) { showDeviceNotice(text); },
                                              static_cast<InputGainControls*>(this));
     connect(inputPopup, &QComboBox::activated, this, &InputPanel::doInputDevice);
     connect(soundInputVolume2, &QSlider::valueChanged, this, &InputPanel::setSoundInputVolume);
@@ -98,6 +108,12 @@ void InputPanel::setLevelVisible(bool visible)
 {
     levelLabel_->setVisible(visible);
     volumeLevel->setVisible(visible);
+}
+
+void InputPanel::showDeviceNotice(const QString& text)
+{
+    deviceNotice->setText(text);
+    deviceNotice->setVisible(!text.isEmpty());
 }
 
 void InputPanel::setGainSliderEnabled(bool enabled)

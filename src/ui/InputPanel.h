@@ -17,9 +17,10 @@ class QSlider;
 struct StreamProfile;
 
 // The input side of an analyser window, the same in all three: the input device popup, the
-// input gain slider and the level indicator, on the window's input stream. The window's
-// layout places it (as a promoted widget); the window binds it to its stream with attach()
-// and then drives its steps in the window's own order.
+// input gain slider and the level indicator, on the window's input stream, and below them the
+// stream's notice while its devices are waited for, gone or back. The window's layout places
+// it (as a promoted widget); the window binds it to its stream with attach() and then drives
+// its steps in the window's own order.
 class InputPanel final : public QWidget, private InputGainControls {
     Q_OBJECT
 
@@ -50,6 +51,7 @@ public:
     QComboBox* inputPopup = nullptr;
     QSlider* soundInputVolume2 = nullptr;
     QProgressBar* volumeLevel = nullptr;
+    QLabel* deviceNotice = nullptr; // hidden while there is no notice
 
 signals:
     // Every tick of the 0.05-second meter timer, after the level is shown: the window's own
@@ -57,6 +59,7 @@ signals:
     void meterTick();
 
 private:
+    void showDeviceNotice(const QString& text);
     void setGainSliderEnabled(bool enabled) override;
     double gainSliderValue() const override;
     std::string gainSliderDescription() const override;

@@ -6,6 +6,7 @@
 #include "generator/Generator.h"
 #include "generator/RenderCycle.h"
 #include "generator/WindowControl.h"
+#include "recorder/WavHeader.h"
 #include "support/StreamBuffers.h"
 #include "ui/ControlTag.h"
 
@@ -17,6 +18,9 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTimer>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
 
 QString ScriptedDialogs::saveFileName(QWidget*, const FileQuestion& question)
 {
@@ -95,6 +99,11 @@ Application& AppFixture::Start()
     audio->devices = {device(1, "Speakers", "speakers", false), device(2, "Microphone", "microphone", true),
                       device(3, "Headphones", "headphones", false)};
     audio_ = audio.get();
+    return Start(std::move(audio));
+}
+
+Application& AppFixture::Start(std::unique_ptr<AudioServices> audio)
+{
     app_ = std::make_unique<Application>(ApplicationOptions{StorePath(), &helpViewer}, dialogs, std::move(audio));
     return *app_;
 }
@@ -102,9 +111,7 @@ Application& AppFixture::Start()
 Application& AppFixture::StartOnLoopback()
 {
     audio_ = nullptr;
-    app_ = std::make_unique<Application>(ApplicationOptions{StorePath()}, dialogs,
-                                         std::make_unique<SystemAudioServices>(AudioMode::Loopback));
-    return *app_;
+    return Start(std::make_unique<SystemAudioServices>(AudioMode::Loopback));
 }
 
 Application& AppFixture::Restart()
@@ -192,4 +199,31 @@ QByteArray ReadFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+namespace {
+
+std::uint32_t Field32(const QByteArray& file, int offset)
+{
+    return qFromLittleEndian<std::uint32_t>(file.constData() + offset);
+}
+
+} // namespace
+
+void ExpectValidWav(const QByteArray& file)
+{
+    const int headerBytes = int(kWavHeaderBytes);
+    ASSERT_GE(file.size(), headerBytes);
+    EXPECT_EQ(file.left(4), QByteArray("RIFF"));
+    EXPECT_EQ(Field32(file, 4), std::uint32_t(file.size() - 8));
+    EXPECT_EQ(file.mid(8, 8), QByteArray("WAVEfmt "));
+    EXPECT_EQ(Field32(file, 16), 16u);
+    EXPECT_EQ(qFromLittleEndian<std::uint16_t>(file.constData() + 20), 1);
+    EXPECT_EQ(qFromLittleEndian<std::uint16_t>(file.constData() + 22), 2);
+    EXPECT_EQ(Field32(file, 24), 44100u);
+    EXPECT_EQ(Field32(file, 28), 176400u);
+    EXPECT_EQ(qFromLittleEndian<std::uint16_t>(file.constData() + 32), 4);
+    EXPECT_EQ(qFromLittleEndian<std::uint16_t>(file.constData() + 34), 16);
+    EXPECT_EQ(file.mid(36, 4), QByteArray("data"));
+    EXPECT_EQ(Field32(file, 40), std::uint32_t(file.size() - headerBytes));
 }

@@ -60,7 +60,9 @@ public:
     // Writes keys into the store before the application starts.
     void Store(const QString& key, const QString& value);
 
+    // On the audio test double, or on the given services (audio() is then not to be used).
     Application& Start();
+    Application& Start(std::unique_ptr<AudioServices> audio);
     // On the built-in loopback alone, the real device: what the generator plays comes back as
     // its input, at the pace of a device. There is no audio test double then.
     Application& StartOnLoopback();
@@ -103,6 +105,10 @@ private:
 std::vector<std::int16_t> RenderBuffers(Generator& generator, int count);
 
 QByteArray ReadFile(const QString& path);
+
+// The file is a WAV file as the recorder writes it (two channels, 16 bits, 44100 Hz) whose
+// header's lengths are those of the file.
+void ExpectValidWav(const QByteArray& file);
 
 // Starts the built application (its path) on the offscreen platform, with the loopback as its
 // only device and store as its preferences, its standard output and error merged.

@@ -10,7 +10,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -20,29 +19,6 @@
 namespace {
 
 constexpr int kHeaderBytes = 44;
-
-std::uint32_t Field32(const QByteArray& file, int offset)
-{
-    return qFromLittleEndian<std::uint32_t>(file.constData() + offset);
-}
-
-// The 44-byte header of a two-channel 16-bit 44100 Hz recording with data length bytes.
-void ExpectValidWav(const QByteArray& file)
-{
-    ASSERT_GE(file.size(), kHeaderBytes);
-    EXPECT_EQ(file.left(4), QByteArray("RIFF"));
-    EXPECT_EQ(Field32(file, 4), std::uint32_t(file.size() - 8));
-    EXPECT_EQ(file.mid(8, 8), QByteArray("WAVEfmt "));
-    EXPECT_EQ(Field32(file, 16), 16u);
-    EXPECT_EQ(qFromLittleEndian<std::uint16_t>(file.constData() + 20), 1);
-    EXPECT_EQ(qFromLittleEndian<std::uint16_t>(file.constData() + 22), 2);
-    EXPECT_EQ(Field32(file, 24), 44100u);
-    EXPECT_EQ(Field32(file, 28), 176400u);
-    EXPECT_EQ(qFromLittleEndian<std::uint16_t>(file.constData() + 32), 4);
-    EXPECT_EQ(qFromLittleEndian<std::uint16_t>(file.constData() + 34), 16);
-    EXPECT_EQ(file.mid(36, 4), QByteArray("data"));
-    EXPECT_EQ(Field32(file, 40), std::uint32_t(file.size() - kHeaderBytes));
-}
 
 QByteArray Bytes(const std::vector<std::int16_t>& samples)
 {

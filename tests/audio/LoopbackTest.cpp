@@ -19,10 +19,10 @@ TEST(Loopback, IsTheOnlyDeviceWithoutAServerAndCarriesAToneEndToEnd)
 {
     LogCapture log;
     SystemAudioServices services(AudioMode::Auto, kNoServer);
-    EXPECT_TRUE(log.ContainsPart("Sonarith Loopback is the only audio device"));
-
     AudioDeviceCatalogue outputCatalogue, inputCatalogue;
     GetSoundDevices(services, kGeneratorStream, outputCatalogue);
+    // The list waited for the server's answer, which is logged.
+    EXPECT_TRUE(log.ContainsPart("Sonarith Loopback is the only audio device"));
     GetSoundDevices(services, kSpectrumStream, inputCatalogue);
     ASSERT_EQ(outputCatalogue.deviceCount, 1);
     EXPECT_EQ(outputCatalogue.name[0], "Sonarith Loopback");

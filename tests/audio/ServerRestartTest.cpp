@@ -34,6 +34,8 @@ TEST(ServerRestart, StreamsReportTheLossTheLoopbackPlaysOnAndAStartAfterTheRetur
     ASSERT_GE(fromMonitor.selected, 0);
 
     ManualRunLoop runLoop;
+    int changes = 0;
+    services.WatchDevices(runLoop, [&] { ++changes; });
     ToneSource tone;
     Capture monitor, loopback;
     AudioStream output(kGeneratorStream, services, runLoop, outputs, toSink, ToneSource::Render, &tone);
@@ -55,6 +57,8 @@ TEST(ServerRestart, StreamsReportTheLossTheLoopbackPlaysOnAndAStartAfterTheRetur
         kPatience));
     const int loopbackBefore = loopback.buffers;
     EXPECT_TRUE(runLoop.RunUntil([&] { return loopback.buffers >= loopbackBefore + 2; }, kPatience));
+    EXPECT_TRUE(runLoop.RunUntil([&] { return changes == 1; }, kPatience)) << "the watch hears of the loss";
+    EXPECT_TRUE(log.ContainsPart("No sound server ("));
 
     // Stopping the lost streams returns and says so; starting again fails while there is no server.
     output.stopSound();
@@ -64,8 +68,11 @@ TEST(ServerRestart, StreamsReportTheLossTheLoopbackPlaysOnAndAStartAfterTheRetur
     EXPECT_NE(GetCapturedStdout().find("AudioQueueStart err 0\n"), std::string::npos)
         << "with the server gone the output falls back on the loopback";
 
-    // Once the server is back, choosing the device again brings the streams back on it.
+    // Once the server is back and found again, choosing the device again brings the streams
+    // back on it.
     ASSERT_TRUE(server.Start());
+    ASSERT_TRUE(runLoop.RunUntil([&] { return changes == 2; }, kPatience)) << "the watch hears of the return";
+    EXPECT_TRUE(log.Contains("Connected to the sound server again"));
     CaptureStdout();
     output.stopSound();
     output.startSound();
@@ -78,7 +85,26 @@ TEST(ServerRestart, StreamsReportTheLossTheLoopbackPlaysOnAndAStartAfterTheRetur
     EXPECT_EQ(uid, "private");
     const int monitorBefore = monitor.buffers;
     EXPECT_TRUE(runLoop.RunUntil([&] { return monitor.buffers >= monitorBefore + 2; }, kPatience));
-    EXPECT_TRUE(log.Contains("Connected to the sound server again"));
+}
+
+// The services do not wait for a frozen server: they say the devices are not known yet, and
+// the watch tells when they are, once the server answers.
+TEST(ServerRestart, DevicesAreKnownWhenAFrozenServerAnswers)
+{
+    PrivateServer server;
+    ASSERT_TRUE(server.Start()) << "could not start a private sound server";
+    server.Stop();
+    SystemAudioServices services(AudioMode::Auto, server.Address());
+    EXPECT_FALSE(services.DevicesKnown());
+    ManualRunLoop runLoop;
+    int changes = 0;
+    services.WatchDevices(runLoop, [&] { ++changes; });
+    server.Continue();
+    ASSERT_TRUE(runLoop.RunUntil([&] { return changes == 1; }, kPatience));
+    EXPECT_TRUE(services.DevicesKnown());
+    AudioDeviceCatalogue outputs;
+    GetSoundDevices(services, kGeneratorStream, outputs);
+    EXPECT_TRUE(FindPopupItem(outputs, AudioSide::Output, "private"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "ui/InputPanel.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QProgressBar>
 #include <QSettings>
 #include <QSignalSpy>
@@ -9,10 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "audio/AudioStream.h"
 #include "support/FakeAudioServices.h"
+#include "support/SoundServer.h"
 #include "audio/ManualRunLoop.h"
 #include "audio/StreamProfile.h"
+#include "audio/SystemAudioServices.h"
 #include "ui/Preferences.h"
 #include "ui/UserDialogs.h"
 
@@ -105,11 +110,12 @@ TEST_F(InputPanelFixture, ControlsActOnTheSelectedDeviceAndAreSaved)
     EXPECT_EQ(shown.volumeLevel->value(), 250);
 
     const int created = audio.queuesCreated;
+    const std::size_t timers = runLoop.TimerCount(); // the meter timer and the device check
     shown.inputPopup->setCurrentIndex(1);
     shown.doInputDevice();
     EXPECT_EQ(audio.queuesCreated, created + 1);
     EXPECT_EQ(audio.LastQueue()->device, "monitor");
-    EXPECT_EQ(runLoop.TimerCount(), 1u); // one meter timer however often the stream restarts
+    EXPECT_EQ(runLoop.TimerCount(), timers); // one meter timer however often the stream restarts
 
     shown.stream().SaveSelectedDevice();
     shown.SaveGainSliderValue();
@@ -117,6 +123,51 @@ TEST_F(InputPanelFixture, ControlsActOnTheSelectedDeviceAndAreSaved)
     const QSettings stored(StorePath(), QSettings::IniFormat);
     EXPECT_EQ(stored.value(QStringLiteral("inputPopup")).toString(), QStringLiteral("1"));
     EXPECT_EQ(stored.value(QStringLiteral("SPECTRUM_soundInputVolume")).toString(), QStringLiteral("500"));
+}
+
+void CountInput(void* context, const StreamRecord&, AudioQueue& queue, AudioQueueBuffer& buffer)
+{
+    static_cast<std::atomic<int>*>(context)->fetch_add(1);
+    queue.Enqueue(buffer);
+}
+
+// Every analyser window's panel, on a private sound server that goes away and comes back:
+// the panel says so, and listens to the same monitor again.
+TEST(InputPanelOnAServer, TellsOfALostInputAndListensToItAgainWhenTheServerIsBack)
+{
+    constexpr auto kPatience = std::chrono::seconds(20);
+    PrivateServer server;
+    ASSERT_TRUE(server.Start()) << "could not start a private sound server";
+    QTemporaryDir folder;
+    Preferences preferences(folder.filePath(QStringLiteral("p.conf")));
+    SystemAudioServices audio(AudioMode::Auto, server.Address());
+    ManualRunLoop runLoop;
+    NativeDialogs dialogs;
+    std::atomic<int> buffers{0};
+    InputPanel panel;
+    panel.attach(kScopeStream, WindowServices{preferences, dialogs, audio, runLoop}, QStringLiteral("inputPopup"),
+                 CountInput, &buffers);
+    panel.stream().ListDevices();
+    panel.stream().startSound();
+    // Both come once the server has answered, at once here.
+    ASSERT_TRUE(runLoop.RunUntil([&] { return buffers >= 1; }, kPatience));
+    EXPECT_EQ(panel.inputPopup->currentText(), QStringLiteral("Monitor of Null Output"));
+    EXPECT_TRUE(panel.deviceNotice->isHidden());
+
+    server.Kill();
+    ASSERT_TRUE(runLoop.RunUntil([&] { return !panel.deviceNotice->isHidden(); }, kPatience));
+    EXPECT_EQ(panel.deviceNotice->text(),
+              QStringLiteral("The input device “Monitor of Null Output” is gone: the sound server went away. "
+                             "Sonarith listens to it again as soon as it is back."));
+
+    ASSERT_TRUE(server.Start());
+    const QString back = QStringLiteral("The input device “Monitor of Null Output” is back.");
+    ASSERT_TRUE(runLoop.RunUntil([&] { return panel.deviceNotice->text() == back; }, kPatience));
+    EXPECT_EQ(panel.inputPopup->currentText(), QStringLiteral("Monitor of Null Output"));
+    const int before = buffers;
+    EXPECT_TRUE(runLoop.RunUntil([&] { return buffers >= before + 2; }, kPatience)) << "the monitor is heard again";
+    // The notice that it is back goes after a while.
+    EXPECT_TRUE(runLoop.RunUntil([&] { return panel.deviceNotice->isHidden(); }, kPatience));
 }
 
 } // namespace
