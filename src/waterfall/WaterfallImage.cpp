@@ -252,9 +252,15 @@ WaterfallImage::Copy WaterfallImage::updateView(ViewCopy& view, std::int32_t col
             const std::atomic<std::uint32_t>* const ring = rowStart(row);
             const std::int32_t imageOrigin = origins_[row].load(std::memory_order_relaxed);
             std::uint32_t* const out = view.pixels.data() + std::size_t(r) * std::size_t(columns);
-            for (std::int32_t x = first; x < columns; ++x)
-                out[(origin + x) % columns] =
-                    ScreenWord(ring[(imageOrigin + x) % kWidth].load(std::memory_order_relaxed));
+            // In runs that neither ring wraps within: three at most.
+            for (std::int32_t x = first; x < columns;) {
+                const std::int32_t source = (imageOrigin + x) % kWidth;
+                const std::int32_t target = (origin + x) % columns;
+                const std::int32_t run = std::min({columns - x, kWidth - source, columns - target});
+                for (std::int32_t k = 0; k < run; ++k)
+                    out[target + k] = ScreenWord(ring[source + k].load(std::memory_order_relaxed));
+                x += run;
+            }
         }
     });
     view.columns = columns;
