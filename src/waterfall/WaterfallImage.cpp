@@ -234,7 +234,7 @@ WaterfallImage::Copy WaterfallImage::updateView(ViewCopy& view, std::int32_t col
 
     std::int64_t scrolled = 0, newestPainted = 0;
     std::uint64_t layouts = 0;
-    std::int32_t origin = 0;
+    std::int32_t origin = 0, moved = 0, first = 0;
     const Copy copy = consistentCopy([&] {
         scrolled = scrolled_.load(std::memory_order_relaxed);
         newestPainted = newestPainted_.load(std::memory_order_relaxed);
@@ -245,16 +245,23 @@ WaterfallImage::Copy WaterfallImage::updateView(ViewCopy& view, std::int32_t col
         // columns that left.
         const std::int64_t firstChanged = std::min(view.scrolled + columns, view.newestPainted + 1) - scrolled;
         const bool onlyNewColumns = view.complete && sameSize && layouts == view.layouts && firstChanged > 0;
-        const std::int32_t first = onlyNewColumns ? std::int32_t(std::min<std::int64_t>(firstChanged, columns)) : 0;
-        origin = onlyNewColumns ? std::int32_t((view.origin + scrolled - view.scrolled) % columns) : 0;
+        first = onlyNewColumns ? std::int32_t(std::min<std::int64_t>(firstChanged, columns)) : 0;
+        moved = onlyNewColumns ? std::int32_t(scrolled - view.scrolled) : 0;
+        origin = onlyNewColumns ? (view.origin + moved) % columns : 0;
         for (std::int32_t r = 0; r < rows; ++r) {
             const std::int32_t row = kHeight - rows + r;
             const std::atomic<std::uint32_t>* const ring = rowStart(row);
             const std::int32_t imageOrigin = origins_[row].load(std::memory_order_relaxed);
             std::uint32_t* const out = view.pixels.data() + std::size_t(r) * std::size_t(columns);
-            for (std::int32_t x = first; x < columns; ++x)
-                out[(origin + x) % columns] =
-                    ScreenWord(ring[(imageOrigin + x) % kWidth].load(std::memory_order_relaxed));
+            // In runs that neither ring wraps within: three at most.
+            for (std::int32_t x = first; x < columns;) {
+                const std::int32_t source = (imageOrigin + x) % kWidth;
+                const std::int32_t target = (origin + x) % columns;
+                const std::int32_t run = std::min({columns - x, kWidth - source, columns - target});
+                for (std::int32_t k = 0; k < run; ++k)
+                    out[target + k] = ScreenWord(ring[source + k].load(std::memory_order_relaxed));
+                x += run;
+            }
         }
     });
     view.columns = columns;
@@ -264,6 +271,8 @@ WaterfallImage::Copy WaterfallImage::updateView(ViewCopy& view, std::int32_t col
     view.scrolled = scrolled;
     view.newestPainted = newestPainted;
     view.layouts = layouts;
+    view.moved = moved;
+    view.firstCopied = first;
     return copy;
 }
 

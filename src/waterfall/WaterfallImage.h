@@ -77,6 +77,10 @@ public:
         std::int64_t scrolled = 0;
         std::int64_t newestPainted = -1;
         std::uint64_t layouts = 0;
+        // What the last update changed: the picture moved `moved` columns left, and the
+        // columns from `firstCopied` on were copied anew (0: the whole picture).
+        std::int32_t moved = 0;
+        std::int32_t firstCopied = 0;
     };
     // Brings `view` up to what a view of columns x rows units shows now, as far as the image
     // has them. While the view keeps its size and its bounds, an update copies only the

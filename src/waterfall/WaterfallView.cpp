@@ -97,8 +97,26 @@ void WaterfallView::scheduleDisplay()
 void WaterfallView::displayIfNeeded()
 {
     // Lowered before the copy, so a line finished after it asks again.
-    if (needsDisplay_.exchange(false, std::memory_order_relaxed))
-        update();
+    if (!needsDisplay_.exchange(false, std::memory_order_relaxed) || !offscreen_)
+        return;
+    sinceDisplay_.start();
+    updateCopy();
+    // What is on screen moves left with the picture (on the display server where it can), and
+    // only the columns copied anew are painted.
+    if (shown_.moved > 0)
+        scroll(-shown_.moved, 0, QRect(0, 0, shown_.columns, shown_.rows));
+    update(QRect(shown_.firstCopied, 0, shown_.columns - shown_.firstCopied, shown_.rows));
+}
+
+void WaterfallView::updateCopy()
+{
+    // The painter places its rows and its newest column by the bounds of the last draw.
+    boundsHeight_ = height();
+    offscreen_->setBounds(width(), height());
+    // A copy that met a line being painted throughout is shown all the same, and the next
+    // refresh shows the line complete.
+    if (!offscreen_->updateView(shown_, width(), height()).whole)
+        setNeedsDisplay();
 }
 
 void WaterfallView::paintEvent(QPaintEvent*)
@@ -108,15 +126,10 @@ void WaterfallView::paintEvent(QPaintEvent*)
         painter.fillRect(rect(), Qt::black);
         return;
     }
-    // The painter places its rows and its newest column by the bounds of the last draw.
-    sinceDisplay_.start();
-    boundsHeight_ = height();
-    offscreen_->setBounds(width(), height());
-
-    // A copy that met a line being painted throughout is shown all the same, and the next
-    // refresh shows the line complete.
-    if (!offscreen_->updateView(shown_, width(), height()).whole)
-        setNeedsDisplay();
+    // Shown first, or shown at another size: the copy is made for it now.
+    if (shown_.columns != std::min(width(), WaterfallImage::kWidth) ||
+        shown_.rows != std::min(height(), WaterfallImage::kHeight))
+        updateCopy();
     // Each row of the copy is a ring: the columns from its origin on come first.
     const int columns = shown_.columns;
     const auto* pixels = reinterpret_cast<const uchar*>(shown_.pixels.data());

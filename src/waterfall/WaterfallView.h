@@ -21,9 +21,10 @@ struct WaterfallSettings;
 // Redraws: the engine asks for one after every input buffer, on the input queue's thread.
 // setNeedsDisplay raises a flag and, only when the flag was down, wakes the GUI thread
 // through an eventfd: no lock, no allocation, no waiting, one system call per repaint at
-// most. The GUI thread then repaints one display refresh after the last repaint at the
-// earliest, so however many requests arrive there is at most one repaint per refresh, and
-// nothing runs on the GUI thread while no line arrives.
+// most. The GUI thread then brings its copy of the picture up to date one display refresh
+// after the last time at the earliest, so however many requests arrive there is at most one
+// repaint per refresh, and nothing runs on the GUI thread while no line arrives. A repaint
+// moves what is on screen left and paints only the columns that came in.
 class WaterfallView final : public QWidget, public sonarith::ViewRedraw {
     Q_OBJECT
 
@@ -57,6 +58,7 @@ protected:
 private:
     void scheduleDisplay();
     void displayIfNeeded();
+    void updateCopy();
 
     std::unique_ptr<WaterfallImage> offscreen_;
     const WaterfallSettings* settings_ = nullptr;

@@ -78,12 +78,12 @@ TEST(WaterfallViewHandoff, TheInputThreadPaintsWhileTheViewRepaints)
     EXPECT_LE(paints, seconds * refreshHz * 1.1 + 2) << "over " << seconds << " s";
     EXPECT_LT(paints, kLines);
 
+    RunEventsFor(100);  // the last requests' repaint
     QImage shown = view.grab().toImage();
     EXPECT_EQ(qRed(shown.pixel(view.width() - 1, 0)), LevelOfLine(kLines - 1));
     EXPECT_EQ(qRed(shown.pixel(view.width() - 2, view.height() - 1)), LevelOfLine(kLines - 2));
 
     // One more line and one request, the repaints settled: the request is answered.
-    RunEventsFor(100);
     const int paintsSettled = counter.paints;
     const std::vector<double> last = LineAtIndex(LevelOfLine(kLines));
     view.image().drawFFTLine(last.data(), int(last.size()), 1, 1);

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSettings>
 #include <QSlider>
 
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <map>
 #include <random>
+#include <set>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -41,10 +43,10 @@ const StoredKeys kUsedStore = {{"Freq0", "1000"},          {"waterfallEndingFreq
                                {"fftSizeLog2", "13"},      {"WATERFALL_fftSizePopup", "7"}};
 
 // Noise on both channels: every row of the picture gets a level.
-std::vector<std::int16_t> Noise()
+std::vector<std::int16_t> Noise(int amplitude = 12000)
 {
     std::mt19937 random(7);
-    std::uniform_int_distribution<int> sample(-12000, 12000);
+    std::uniform_int_distribution<int> sample(-amplitude, amplitude);
     std::vector<std::int16_t> samples(4001);
     for (std::int16_t& s : samples)
         s = std::int16_t(sample(random));
@@ -376,6 +378,7 @@ TEST(WaterfallWindowTest, SavePictureWritesTheShownPictureUnderATimestampedName)
     WaterfallController& window = fixture.Open();
     fixture.ShowAndDraw(window);
     fixture.Feed(3);
+    RunEventsFor(100);  // the picture on show takes the lines in
     LogCapture log;
 
     const QString path = fixture.app.folder.filePath(QStringLiteral("picture.png"));
@@ -422,6 +425,37 @@ TEST(WaterfallWindowTest, SavePictureWritesTheShownPictureUnderATimestampedName)
     EXPECT_TRUE(fixture.app.dialogs.errors[0].contains(QStringLiteral("no/such/folder/picture.png")));
     window.doSavePicture();
     EXPECT_EQ(fixture.app.dialogs.errors.size(), 1);
+}
+
+// What reaches the screen as the picture scrolls, each repaint moving what is there and
+// painting only the columns that came in, is the image, pixel for pixel.
+TEST(WaterfallWindowTest, TheScreenShowsTheImageAsItScrolls)
+{
+    WaterfallWindowFixture fixture;
+    fixture.app.Start();
+    WaterfallController& window = fixture.Open();
+    window.ui.maxDbSlider->setValue(150);  // levels that noise does not saturate
+    fixture.WaitForMeterTick(window);
+    fixture.ShowAndDraw(window);
+    for (int buffer = 0; buffer < 8; ++buffer) {
+        fixture.Feed(1, Noise(1000 + 1500 * buffer));
+        RunEventsFor(40);
+    }
+    const WaterfallView& view = *window.ui.mainView;
+    const QImage screen = window.screen()->grabWindow(window.winId()).toImage();
+    const QPoint corner = view.mapTo(&window, QPoint(0, 0));
+    std::vector<std::uint8_t> rgba(std::size_t(view.height()) * WaterfallImage::kBytesPerRow);
+    ASSERT_TRUE(view.image().copyRows(WaterfallImage::kHeight - view.height(), view.height(), rgba.data()).whole);
+    ASSERT_GT(view.image().linesPainted(), 60u);
+    std::set<int> greys;
+    for (int y = 0; y < view.height(); ++y)
+        for (int x = 0; x < view.width(); ++x) {
+            const std::uint8_t* pixel = &rgba[std::size_t(y) * WaterfallImage::kBytesPerRow + std::size_t(x) * 4];
+            ASSERT_EQ(screen.pixel(corner.x() + x, corner.y() + y), qRgb(pixel[0], pixel[1], pixel[2]))
+                << x << ", " << y;
+            greys.insert(pixel[0]);
+        }
+    EXPECT_GT(greys.size(), 20u);  // a picture that tells columns apart
 }
 
 // Play-through follows the checkbox on the waterfall's own input device (not the first device
