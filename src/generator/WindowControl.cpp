@@ -11,6 +11,7 @@
 #include "ui/UserDialogs.h"
 #include "ui/WindowFrame.h"
 #include "ui/WindowStream.h"
+#include "ui/SaveFile.h"
 #include "audio/StreamProfile.h"
 #include "generator/ChannelPreferences.h"
 #include "generator/Generator.h"
@@ -32,7 +33,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSlider>
 #include <QStatusBar>
 #include <QTimer>
@@ -376,16 +376,9 @@ void WindowControl::menuSaveSettings()
     const QString path = AskFileToSave(dialogs_, preferences_, this, tr("Settings file to save"), SettingsFiles());
     if (path.isEmpty())
         return;
-    QSaveFile file(path);
-    const bool saved = file.open(QIODevice::WriteOnly) &&
-                       file.write(reinterpret_cast<const char*>(image.data()), qint64(image.size())) ==
-                           qint64(image.size()) &&
-                       file.commit();
-    if (!saved) {
-        sonarith::Log("cannot write the settings file %s: %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
-        dialogs_.showError(this, tr("Settings Not Saved"),
-                           tr("The settings could not be written to “%1”: %2.").arg(path, file.errorString()));
-    }
+    SaveFileOrTellUser(dialogs_, this, path,
+                       QByteArray(reinterpret_cast<const char*>(image.data()), qsizetype(image.size())),
+                       tr("Settings Not Saved"));
 }
 
 void WindowControl::menuOpenSettings()

@@ -1,7 +1,5 @@
 #include "scope/ScopeController.h"
 
-#include <QImageWriter>
-#include <QSaveFile>
 #include <QSignalBlocker>
 
 #include <cmath>
@@ -16,6 +14,7 @@
 #include "ui/Preferences.h"
 #include "ui/UserDialogs.h"
 #include "ui/WindowFrame.h"
+#include "ui/SaveFile.h"
 
 namespace {
 
@@ -162,11 +161,7 @@ void ScopeController::doExportTraces()
     if (path.isEmpty())
         return;
     const std::string csv = ScopeTracesCsv(ui.mainView->shownTraces());
-    QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) &&
-                         file.write(csv.data(), qint64(csv.size())) == qint64(csv.size()) && file.commit();
-    if (!written)
-        ReportUnwritable(tr("Export Traces"), path, file.errorString());
+    SaveFileOrTellUser(services_.dialogs, this, path, QByteArray::fromStdString(csv), tr("Export Traces"));
 }
 
 void ScopeController::doSavePicture()
@@ -175,15 +170,7 @@ void ScopeController::doSavePicture()
                                        tr("Save the plot as a PNG picture"), PictureFiles());
     if (path.isEmpty())
         return;
-    QImageWriter writer(path, "png");
-    if (!writer.write(ui.mainView->picture()))
-        ReportUnwritable(tr("Save Picture"), path, writer.errorString());
-}
-
-void ScopeController::ReportUnwritable(const QString& title, const QString& path, const QString& reason)
-{
-    sonarith::Log("cannot write %s: %s", qUtf8Printable(path), qUtf8Printable(reason));
-    services_.dialogs.showError(this, title, tr("%1 could not be written: %2").arg(path, reason));
+    SaveFileOrTellUser(services_.dialogs, this, path, PngBytes(ui.mainView->picture()), tr("Save Picture"));
 }
 
 void ScopeController::ShowValues()

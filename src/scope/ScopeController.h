@@ -50,7 +50,6 @@ private:
     void ShowValues();
     void ShowCursorReading();
     void ShowSingleShotTaken();
-    void ReportUnwritable(const QString& title, const QString& path, const QString& reason);
 
     const WindowServices services_;
     std::unique_ptr<Scope> scope_; // the capture's record, half a megabyte

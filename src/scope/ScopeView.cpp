@@ -58,16 +58,10 @@ void ScopeView::armSingleShot()
 
 QImage ScopeView::picture() const
 {
-    QImage image(size(), QImage::Format_RGB32);
-    if (image.isNull())
-        return image;
-    image.fill(Qt::black);
-    if (!controls_)
-        return image;
-    QPainter painter(&image);
-    PainterDrawingSink sink(painter, image.height());
-    DrawScope(sink, display_.shown(), *controls_, viewSize());
-    return image;
+    return PaintedImage(width(), height(), [&](sonarith::DrawingSink& sink) {
+        if (controls_)
+            DrawScope(sink, display_.shown(), *controls_, viewSize());
+    });
 }
 
 std::optional<ScopeCursorReading> ScopeView::cursorReading() const

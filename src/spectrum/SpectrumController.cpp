@@ -14,10 +14,9 @@
 #include "ui/Preferences.h"
 #include "ui/UserDialogs.h"
 #include "ui/WindowFrame.h"
+#include "ui/SaveFile.h"
 
-#include <QBuffer>
 #include <QImage>
-#include <QSaveFile>
 
 namespace {
 
@@ -208,7 +207,7 @@ void SpectrumController::doExportSpectrum()
     const QString path =
         AskFileToSave(dialogs_, preferences_, this, tr("Export the spectrum as CSV"), TableExportFiles());
     if (!path.isEmpty())
-        SaveFile(path, QByteArray::fromStdString(csv), tr("Spectrum Not Exported"));
+        SaveFileOrTellUser(dialogs_, this, path, QByteArray::fromStdString(csv), tr("Spectrum Not Exported"));
 }
 
 void SpectrumController::doSavePicture()
@@ -217,23 +216,10 @@ void SpectrumController::doSavePicture()
     const QImage picture = PaintedImage(view.width(), view.height(), [&](sonarith::DrawingSink& sink) {
         DrawSpectrum(sink, view.viewSize(), engine->settings, PlottedPower(*engine));
     });
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
+    const QByteArray png = PngBytes(picture);
     const QString path = AskFileToSave(dialogs_, preferences_, this, tr("Save the plot as a picture"), PictureFiles());
     if (!path.isEmpty())
-        SaveFile(path, png, tr("Picture Not Saved"));
-}
-
-void SpectrumController::SaveFile(const QString& path, const QByteArray& contents, const QString& failureTitle)
-{
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size() && file.commit())
-        return;
-    sonarith::Log("cannot write %s: %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
-    dialogs_.showError(this, failureTitle,
-                       tr("“%1” could not be written: %2.").arg(path, file.errorString()));
+        SaveFileOrTellUser(dialogs_, this, path, png, tr("Picture Not Saved"));
 }
 
 void SpectrumController::applicationWillTerminate()

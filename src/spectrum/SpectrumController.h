@@ -53,8 +53,6 @@ public:
 private:
     void showPeakReadout();
     void showCursorReadout();
-    // Writes the file whole, or tells the user why it could not.
-    void SaveFile(const QString& path, const QByteArray& contents, const QString& failureTitle);
 
     Preferences& preferences_;
     UserDialogs& dialogs_;

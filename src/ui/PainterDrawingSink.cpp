@@ -93,6 +93,8 @@ void PainterDrawingSink::drawText(sonarith::DrawPoint origin, std::string_view t
 QImage PaintedImage(int width, int height, const std::function<void(sonarith::DrawingSink&)>& draw)
 {
     QImage image(width, height, QImage::Format_RGB32);
+    if (image.isNull()) // no pixels to paint
+        return image;
     image.fill(Qt::black); // what the drawing leaves uncovered
     QPainter painter(&image);
     PainterDrawingSink sink(painter, height);

@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QImage>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +16,7 @@
 #include "ui/Preferences.h"
 #include "ui/UserDialogs.h"
 #include "ui/WindowFrame.h"
+#include "ui/SaveFile.h"
 #include "waterfall/WaterfallEngine.h"
 #include "waterfall/WaterfallPreferences.h"
 #include "waterfall/WaterfallReadout.h"
@@ -250,12 +250,7 @@ void WaterfallController::doSavePicture()
     // The picture as shown, scales included, one pixel per unit whatever the screen's scale.
     QImage picture(ui.plotArea->size(), QImage::Format_RGB32);
     ui.plotArea->render(&picture);
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && picture.save(&file, "PNG") && file.commit())
-        return;
-    sonarith::Log("cannot write the picture %s: %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
-    services_.dialogs.showError(this, tr("Picture Not Saved"),
-                                tr("The picture could not be written to “%1”: %2.").arg(path, file.errorString()));
+    SaveFileOrTellUser(services_.dialogs, this, path, PngBytes(picture), tr("Picture Not Saved"));
 }
 
 void WaterfallController::setMouseHz(float hz, float deltaX)

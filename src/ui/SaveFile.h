@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class QImage;
+class QWidget;
+class UserDialogs;
+
+// Writes contents to path whole: a file already there is replaced only once everything is
+// written. When it cannot be written, the reason goes to the log and to the user, in a
+// message titled title. True when the file was written.
+bool SaveFileOrTellUser(UserDialogs& dialogs, QWidget* parent, const QString& path, const QByteArray& contents,
+                        const QString& title);
+
+// The image encoded as PNG.
+QByteArray PngBytes(const QImage& image);
