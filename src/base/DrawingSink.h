@@ -31,6 +31,12 @@ struct DrawPoint {
     friend bool operator==(const DrawPoint&, const DrawPoint&) = default;
 };
 
+// A view's size in its own units.
+struct ViewSize {
+    double width = 0;
+    double height = 0;
+};
+
 struct TextStyle {
     double pointSize = 11;
     bool bold = true;

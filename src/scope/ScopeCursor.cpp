@@ -5,8 +5,8 @@
 
 #include "scope/ScopeUnits.h"
 
-std::optional<ScopeCursorReading> ReadScopeCursor(const std::array<ScopeTrace, 2>& traces, ScopeViewSize view,
-                                                  ScopePoint pointer)
+std::optional<ScopeCursorReading> ReadScopeCursor(const std::array<ScopeTrace, 2>& traces, sonarith::ViewSize view,
+                                                  sonarith::DrawPoint pointer)
 {
     if (!(view.width > 0 && view.height > 0) || !(pointer.x >= 0 && pointer.x <= view.width) ||
         !(pointer.y >= 0 && pointer.y <= view.height))

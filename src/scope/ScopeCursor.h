@@ -18,5 +18,5 @@ struct ScopeCursorReading {
 
 // The reading at a pointer position in a view of this size (y up, as the plot draws); none
 // when the pointer is outside the view, the view has no size, or that trace has no samples.
-std::optional<ScopeCursorReading> ReadScopeCursor(const std::array<ScopeTrace, 2>& traces, ScopeViewSize view,
-                                                  ScopePoint pointer);
+std::optional<ScopeCursorReading> ReadScopeCursor(const std::array<ScopeTrace, 2>& traces, sonarith::ViewSize view,
+                                                  sonarith::DrawPoint pointer);

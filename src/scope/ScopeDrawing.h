@@ -9,4 +9,4 @@
 // black, then each trace as a green polyline of width 0.5 through its ScopeTracePoints, with
 // the offsets the controls give now. A view of no width or height draws nothing.
 void DrawScope(sonarith::DrawingSink& sink, const std::array<ScopeTrace, 2>& traces, const ScopeControls& controls,
-               ScopeViewSize view);
+               sonarith::ViewSize view);

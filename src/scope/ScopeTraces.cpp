@@ -39,8 +39,8 @@ std::array<ScopeTrace, 2> TraceScope(ScopeCapture& capture, const ScopeControls&
     return {std::move(upper), std::move(lower)};
 }
 
-std::vector<ScopePoint> ScopeTracePoints(const ScopeTrace& trace, const ScopeControls& controls,
-                                         ScopeViewSize view)
+std::vector<sonarith::DrawPoint> ScopeTracePoints(const ScopeTrace& trace, const ScopeControls& controls,
+                                         sonarith::ViewSize view)
 {
     const std::size_t len = trace.samples.size();
     if (len == 0)
@@ -51,7 +51,7 @@ std::vector<ScopePoint> ScopeTracePoints(const ScopeTrace& trace, const ScopeCon
     const double baseline =
         controls.getOffset(trace.channel) + (trace.channel == 0 ? view.height * kUpperBaseline : quarter);
 
-    std::vector<ScopePoint> points(len);
+    std::vector<sonarith::DrawPoint> points(len);
     for (std::size_t i = 0; i < len; ++i)
         points[i] = {double(i) * xStep, trace.samples[i] * yScale + baseline};
     return points;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/DrawingSink.h"
 #include "scope/ScopeCapture.h"
 #include "scope/ScopeControls.h"
 
@@ -42,20 +43,10 @@ ScopeTrace TraceScopeChannel(ScopeCapture& capture, const ScopeControls& control
 // channel 1 from the base channel 0's trace was drawn from.
 std::array<ScopeTrace, 2> TraceScope(ScopeCapture& capture, const ScopeControls& controls);
 
-struct ScopeViewSize {
-    double width = 0;
-    double height = 0;
-};
-
-struct ScopePoint {
-    double x = 0;
-    double y = 0;
-};
-
 // The trace as a polyline through one point per sample, in a view of this size whose y grows
 // upward from its bottom edge: x from 0 in steps of width / samples, y the sample at a
 // quarter of the height per 35000 sample units from the channel's baseline (three quarters
 // of the height for channel 0, one quarter for channel 1) moved by controls.getOffset().
 // A painter whose y grows downward draws each point at height - y.
-std::vector<ScopePoint> ScopeTracePoints(const ScopeTrace& trace, const ScopeControls& controls,
-                                         ScopeViewSize view);
+std::vector<sonarith::DrawPoint> ScopeTracePoints(const ScopeTrace& trace, const ScopeControls& controls,
+                                         sonarith::ViewSize view);

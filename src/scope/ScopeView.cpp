@@ -29,7 +29,7 @@ void ScopeView::setNeedsDisplay()
 
 void ScopeView::draw(sonarith::DrawingSink& sink)
 {
-    const ScopeViewSize size = viewSize();
+    const sonarith::ViewSize size = viewSize();
     if (!capture_ || !(size.width > 0 && size.height > 0))
         return;
     const ScopeDisplay::Mode before = display_.mode();
@@ -68,7 +68,7 @@ std::optional<ScopeCursorReading> ScopeView::cursorReading() const
 {
     if (!pointer_)
         return std::nullopt;
-    const ScopeViewSize size = viewSize();
+    const sonarith::ViewSize size = viewSize();
     return ReadScopeCursor(display_.shown(), size, {pointer_->x(), size.height - pointer_->y()});
 }
 
@@ -91,7 +91,7 @@ void ScopeView::leaveEvent(QEvent*)
     emit cursorReadingChanged();
 }
 
-ScopeViewSize ScopeView::viewSize() const
+sonarith::ViewSize ScopeView::viewSize() const
 {
     return {double(width()), double(height())};
 }

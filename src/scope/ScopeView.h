@@ -54,7 +54,7 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    ScopeViewSize viewSize() const;
+    sonarith::ViewSize viewSize() const;
 
     ScopeCapture* capture_ = nullptr;
     const ScopeControls* controls_ = nullptr;

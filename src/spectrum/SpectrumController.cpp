@@ -185,7 +185,7 @@ void SpectrumController::showPeakReadout()
 void SpectrumController::showCursorReadout()
 {
     const std::optional<std::int64_t> p = ui.mainView->pointerColumn();
-    const SpectrumViewSize size = ui.mainView->viewSize();
+    const sonarith::ViewSize size = ui.mainView->viewSize();
     const std::optional<SpectrumColumn> column =
         p ? SpectrumColumnAt(size, engine->settings, PlottedPower(*engine), *p) : std::nullopt;
     ui.cursorReadout->setText(column ? tr("Cursor: %1 Hz, %2 dB")

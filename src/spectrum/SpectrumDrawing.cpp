@@ -60,7 +60,7 @@ double LevelUnits(double binSum, double normalisation)
     return std::log(binSum * normalisation) - kLevelOffsetUnits;
 }
 
-TraceScale MakeTraceScale(SpectrumViewSize size, const SpectrumSettings& settings, std::size_t n)
+TraceScale MakeTraceScale(sonarith::ViewSize size, const SpectrumSettings& settings, std::size_t n)
 {
     TraceScale scale;
     scale.geometry = SpectrumGeometry(size);
@@ -171,7 +171,7 @@ void DrawLevelGrid(sonarith::DrawingSink& sink, const SpectrumPlotGeometry& geom
 
 } // namespace
 
-SpectrumPlotGeometry SpectrumGeometry(SpectrumViewSize size)
+SpectrumPlotGeometry SpectrumGeometry(sonarith::ViewSize size)
 {
     SpectrumPlotGeometry geometry;
     geometry.left = TruncateToInt<std::int32_t>(kLeftMargin);
@@ -182,7 +182,7 @@ SpectrumPlotGeometry SpectrumGeometry(SpectrumViewSize size)
     return geometry;
 }
 
-void DrawSpectrum(sonarith::DrawingSink& sink, SpectrumViewSize size, const SpectrumSettings& settings,
+void DrawSpectrum(sonarith::DrawingSink& sink, sonarith::ViewSize size, const SpectrumSettings& settings,
                   std::span<const double> power)
 {
     sink.fillRect(0, 0, size.width, size.height, sonarith::kBlack);
@@ -196,7 +196,7 @@ void DrawSpectrum(sonarith::DrawingSink& sink, SpectrumViewSize size, const Spec
     DrawLevelGrid(sink, scale.geometry, labelColor);
 }
 
-std::optional<SpectrumColumn> SpectrumColumnAt(SpectrumViewSize size, const SpectrumSettings& settings,
+std::optional<SpectrumColumn> SpectrumColumnAt(sonarith::ViewSize size, const SpectrumSettings& settings,
                                                std::span<const double> power, std::int64_t p)
 {
     const TraceScale scale = MakeTraceScale(size, settings, power.size());

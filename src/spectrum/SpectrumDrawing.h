@@ -4,21 +4,13 @@
 #include <optional>
 #include <span>
 
+#include "base/DrawingSink.h"
 #include "spectrum/SpectrumSettings.h"
-
-namespace sonarith {
-class DrawingSink;
-}
 
 // The spectrum plot's picture, computed as calls on a drawing sink so that the window's view,
 // an image and a test draw the same thing. Coordinates are the view's: origin at the bottom
 // left, y up, one unit a point. The picture depends only on the view's size, the settings and
 // the power of one transform's N bins (N is power.size()); nothing is kept between drawings.
-
-struct SpectrumViewSize {
-    double width = 0;
-    double height = 0;
-};
 
 // Where the plot lies in a view: the columns L … R − 1 carry the trace, the level unit u
 // scales the natural logarithm of a bin sum, and the floor is the −100 dB line.
@@ -30,11 +22,11 @@ struct SpectrumPlotGeometry {
     double floor = 0;       // 1.67 u
 };
 
-SpectrumPlotGeometry SpectrumGeometry(SpectrumViewSize size);
+SpectrumPlotGeometry SpectrumGeometry(sonarith::ViewSize size);
 
 // Paints the whole view: the black field, the trace (green line or columns), and with the
 // grid on the white frequency lines and the red level lines with their labels.
-void DrawSpectrum(sonarith::DrawingSink& sink, SpectrumViewSize size, const SpectrumSettings& settings,
+void DrawSpectrum(sonarith::DrawingSink& sink, sonarith::ViewSize size, const SpectrumSettings& settings,
                   std::span<const double> power);
 
 // One column of the trace as DrawSpectrum computes it.
@@ -46,7 +38,7 @@ struct SpectrumColumn {
 
 // Column p of the trace (p counted in points from the view's left edge); none outside the
 // trace's columns L … R − 1.
-std::optional<SpectrumColumn> SpectrumColumnAt(SpectrumViewSize size, const SpectrumSettings& settings,
+std::optional<SpectrumColumn> SpectrumColumnAt(sonarith::ViewSize size, const SpectrumSettings& settings,
                                                std::span<const double> power, std::int64_t p);
 
 // The plot's level scale. A bin sum S of an N-point transform stands ln(S × s) − 3 level units

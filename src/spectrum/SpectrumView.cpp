@@ -41,7 +41,7 @@ void SpectrumView::setNeedsDisplay()
     update();
 }
 
-SpectrumViewSize SpectrumView::viewSize() const
+sonarith::ViewSize SpectrumView::viewSize() const
 {
     return {double(width()), double(height())};
 }

@@ -31,7 +31,7 @@ public:
     // A repaint at the next pass of the event loop.
     void setNeedsDisplay() override;
 
-    SpectrumViewSize viewSize() const;
+    sonarith::ViewSize viewSize() const;
     // The column of the view under the pointer, counted from the left edge; none while the
     // pointer is elsewhere.
     std::optional<std::int64_t> pointerColumn() const { return pointerColumn_; }

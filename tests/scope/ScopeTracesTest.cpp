@@ -42,14 +42,14 @@ TEST(ScopeTraces, PointsSitOnTheChannelsBaselinesAQuarterHeightPer35000)
     lower.samples[1] = 32767;
     lower.samples[2] = -17500;
 
-    const std::vector<ScopePoint> top = ScopeTracePoints(upper, controls, {500, 400});
+    const std::vector<sonarith::DrawPoint> top = ScopeTracePoints(upper, controls, {500, 400});
     ASSERT_EQ(top.size(), 1000u);
     EXPECT_EQ(top[0].x, 0);
     EXPECT_EQ(top[0].y, 300);
     EXPECT_EQ(top[1].x, 0.5);
     EXPECT_EQ(top[999].x, 499.5);  // one step short of the right edge
 
-    const std::vector<ScopePoint> bottom = ScopeTracePoints(lower, controls, {500, 400});
+    const std::vector<sonarith::DrawPoint> bottom = ScopeTracePoints(lower, controls, {500, 400});
     EXPECT_EQ(bottom[0].y, 100);
     EXPECT_EQ(bottom[1].y, 32767 * (100.0 / 35000) + 100);
     EXPECT_DOUBLE_EQ(bottom[2].y, 50);
@@ -59,7 +59,7 @@ TEST(ScopeTraces, PointsSitOnTheChannelsBaselinesAQuarterHeightPer35000)
     controls.offset[1] = 7;
     EXPECT_EQ(ScopeTracePoints(upper, controls, {500, 400})[3].y, 280);
     for (const ScopeTrace& trace : {upper, lower}) {
-        for (const ScopePoint& point : ScopeTracePoints(trace, controls, {0, 0})) {
+        for (const sonarith::DrawPoint& point : ScopeTracePoints(trace, controls, {0, 0})) {
             ASSERT_EQ(point.x, 0);
             ASSERT_EQ(point.y, controls.offset[trace.channel]);
         }

@@ -13,7 +13,7 @@ namespace {
 
 using Sink = RecordingDrawingSink;
 
-constexpr SpectrumViewSize kView{650, 400};
+constexpr sonarith::ViewSize kView{650, 400};
 constexpr double kFloor = 27.054; // 1.67 × 16.2
 constexpr sonarith::DrawColor kLabelGrey{0.5f, 0.5f, 0.5f, 1};
 
@@ -27,7 +27,7 @@ SpectrumSettings Settings(double startHz = 0, double endHz = 20000)
     return settings;
 }
 
-Sink Draw(const SpectrumSettings& settings, const std::vector<double>& power, SpectrumViewSize view = kView)
+Sink Draw(const SpectrumSettings& settings, const std::vector<double>& power, sonarith::ViewSize view = kView)
 {
     Sink sink;
     DrawSpectrum(sink, view, settings, power);
