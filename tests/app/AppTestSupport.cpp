@@ -185,14 +185,14 @@ std::vector<std::int16_t> RenderBuffers(Generator& generator, int count)
     return rendered;
 }
 
-void StartApplication(QProcess& program, const QString& path, const QString& store)
+void StartApplication(QProcess& program, const QString& path, const QString& store, const QStringList& arguments)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("SONARITH_AUDIO"), QStringLiteral("loopback"));
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(path, {QStringLiteral("--preferences"), store});
+    program.start(path, QStringList{QStringLiteral("--preferences"), store} + arguments);
 }
 
 QByteArray ReadFile(const QString& path)

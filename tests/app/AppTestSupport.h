@@ -111,5 +111,7 @@ QByteArray ReadFile(const QString& path);
 void ExpectValidWav(const QByteArray& file);
 
 // Starts the built application (its path) on the offscreen platform, with the loopback as its
-// only device and store as its preferences, its standard output and error merged.
-void StartApplication(QProcess& program, const QString& path, const QString& store);
+// only device and store as its preferences, its standard output and error merged; arguments
+// follow the preferences option.
+void StartApplication(QProcess& program, const QString& path, const QString& store,
+                      const QStringList& arguments = {});

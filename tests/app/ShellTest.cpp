@@ -234,14 +234,8 @@ TEST(ShellTest, ShowOpensTheNamedWindowsAtStart)
     for (const Case& c : cases) {
         QTemporaryDir folder;
         QProcess program;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("SONARITH_AUDIO"), QStringLiteral("loopback"));
-        program.setProcessEnvironment(environment);
-        program.setProcessChannelMode(QProcess::MergedChannels);
-        program.start(QStringLiteral(SONARITH_APP),
-                      QStringList{QStringLiteral("--preferences"), folder.filePath(QStringLiteral("p.conf"))} +
-                          c.arguments);
+        StartApplication(program, QStringLiteral(SONARITH_APP), folder.filePath(QStringLiteral("p.conf")),
+                         c.arguments);
         ASSERT_TRUE(program.waitForStarted());
         QByteArray output;
         for (int wait = 0; wait < 100 && !output.contains(c.expected) && program.state() == QProcess::Running;
