@@ -30,11 +30,6 @@ constexpr SwitchKey kSwitches[] = {
     {"sweepLog", &SweepSettings::sweepLog, &Ui::SweepWindow::logSweep},
 };
 
-std::int32_t CheckboxValue(const QCheckBox& checkbox)
-{
-    return checkbox.isChecked() ? 1 : 0;
-}
-
 // The float a sweep value is stored as. One beyond the float range is stored as the largest
 // float of its sign: an infinity would be written as "inf", which the window does not read
 // back as a number.

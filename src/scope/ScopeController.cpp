@@ -10,6 +10,7 @@
 #include "scope/ScopeTracesCsv.h"
 #include "scope/ScopeUnits.h"
 #include "scope/ScopeWindowKeys.h"
+#include "ui/FieldValue.h"
 #include "ui/FileChoice.h"
 #include "ui/Preferences.h"
 #include "ui/UserDialogs.h"
@@ -121,12 +122,12 @@ double ScopeController::getTrigger(int channel) const
 
 std::uint8_t ScopeController::getTriggerPolarity(int channel) const
 {
-    return ScopeCheckboxFlag((channel == 0 ? ui.polarity1Button : ui.polarity2Button)->isChecked() ? 1 : 0);
+    return ScopeCheckboxFlag(CheckboxValue(*(channel == 0 ? ui.polarity1Button : ui.polarity2Button)));
 }
 
 std::uint8_t ScopeController::getInvert(int channel) const
 {
-    return ScopeCheckboxFlag((channel == 0 ? ui.invert1Button : ui.invert2Button)->isChecked() ? 1 : 0);
+    return ScopeCheckboxFlag(CheckboxValue(*(channel == 0 ? ui.invert1Button : ui.invert2Button)));
 }
 
 void ScopeController::doHold()

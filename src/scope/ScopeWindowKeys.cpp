@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ui/FieldValue.h"
 #include "ui/Preferences.h"
 
 namespace {
@@ -71,6 +72,6 @@ void SaveScopeControls(Preferences& preferences, const Ui::ScopeWindow& ui)
         if (entry->slider)
             preferences.setFloat(key, StoredFloat((ui.*entry->slider)->doubleValue()));
         else
-            preferences.setInteger(key, (ui.*entry->checkbox)->isChecked() ? 1 : 0);
+            preferences.setInteger(key, CheckboxValue(*(ui.*entry->checkbox)));
     }
 }

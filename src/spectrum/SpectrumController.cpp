@@ -27,11 +27,6 @@ QString Key(const char* key)
     return QLatin1String(key);
 }
 
-std::int32_t CheckboxValue(const QCheckBox& checkbox)
-{
-    return checkbox.isChecked() ? 1 : 0;
-}
-
 // What a numeric field's integer value is: its number's integer part.
 std::int32_t FieldIntValue(const QLineEdit& field)
 {

@@ -1,5 +1,6 @@
 #include "ui/FieldValue.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
@@ -61,4 +62,9 @@ void SetNumberFormatter(QLineEdit& field)
 {
     static const QRegularExpression kNumber(QStringLiteral(R"(\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*)"));
     field.setValidator(new QRegularExpressionValidator(kNumber, &field));
+}
+
+std::int32_t CheckboxValue(const QAbstractButton& checkbox)
+{
+    return checkbox.isChecked() ? 1 : 0;
 }

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <cstdint>
+
+class QAbstractButton;
 class QLineEdit;
 
 // What a numeric text field is worth: the number its text begins with (blanks before it are
@@ -13,6 +16,9 @@ double FieldDoubleValue(const QString& text);
 // a field (as opposed to the fixed two-decimal format of the generator rows at start-up).
 QString ShortestExactText(double value);
 QString ShortestExactText(float value);
+
+// A checkbox's integer value, as the windows store and hand it on: 1 when ticked, else 0.
+std::int32_t CheckboxValue(const QAbstractButton& checkbox);
 
 // Lets a numeric field take only text that is a number or the beginning of one (digits, a
 // sign, a decimal point, an exponent), the number FieldDoubleValue reads.
