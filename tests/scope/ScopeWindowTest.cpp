@@ -1,4 +1,5 @@
 #include "AppTestSupport.h"
+#include "RunEventsUntil.h"
 
 #include "audio/SystemAudioServices.h"
 #include "scope/ScopeController.h"
@@ -7,7 +8,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QMouseEvent>
 #include <QProgressBar>
@@ -340,10 +340,7 @@ TEST(ScopeLoopbackTest, TheGeneratorsToneShowsAsTwoTriggeredTraces)
     Application app({fixture.StorePath()}, fixture.dialogs, std::make_unique<SystemAudioServices>(AudioMode::Loopback));
     app.showWindow("scope");
     auto& scope = dynamic_cast<ScopeController&>(*app.window("scope"));
-    QElapsedTimer waited;
-    waited.start();
-    while (!scope.ui.mainView->shownTraces()[1].fired && waited.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    RunEventsUntil([&] { return scope.ui.mainView->shownTraces()[1].fired; }, 5000);
     const std::array<ScopeTrace, 2>& traces = scope.ui.mainView->shownTraces();
     for (const ScopeTrace& trace : traces) {
         ASSERT_TRUE(trace.fired) << trace.channel;

@@ -1,4 +1,5 @@
 #include "AppTestSupport.h"
+#include "RunEventsUntil.h"
 
 #include "generator/WindowControl.h"
 #include "spectrum/SpectrumController.h"
@@ -9,7 +10,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -26,15 +26,8 @@ SpectrumController& OpenSpectrum(AppFixture& fixture)
     return fixture.Open<SpectrumController>("spectrum");
 }
 
-// Runs the event loop until done() holds or ten seconds have passed.
-template <typename Done>
-bool RunUntil(Done done)
-{
-    const QDeadlineTimer deadline(10'000);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
+// What the live tests wait for a transform or a repaint.
+constexpr int kPatienceMilliseconds = 10'000;
 
 // A later run: some generator channel is stored, so the first-run values are not written.
 constexpr std::pair<const char*, const char*> kUsedStore{"Freq0", "1000"};
@@ -173,7 +166,7 @@ TEST(SpectrumWindowTest, EveryControlWritesTheSettingsAndTheNextRunFindsThemAgai
     // The label grey follows its slider on the meter timer's next tick.
     window.ui.gridSlider->setValue(400);
     EXPECT_EQ(settings.labelGrey, 1.0f);
-    EXPECT_TRUE(RunUntil([&] { return settings.labelGrey == 0.4f; }));
+    EXPECT_TRUE(RunEventsUntil([&] { return settings.labelGrey == 0.4f; }, kPatienceMilliseconds));
     window.ui.inputPanel->soundInputVolume2->setValue(500);
     EXPECT_EQ(fixture.audio().volumes[std::pair(2u, 1u)], 0.5f);
 
@@ -222,7 +215,7 @@ TEST(SpectrumWindowTest, ClosedAndShownAgainItGoesOnAnalysingAndRepaintsOncePerP
     EXPECT_EQ(&window, fixture.app().window("spectrum"));
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(log.CountStartingWith("spectrum: SpectrumController"), 1);
-    ASSERT_TRUE(RunUntil([&] { return repaints > 0; }));
+    ASSERT_TRUE(RunEventsUntil([&] { return repaints > 0; }, kPatienceMilliseconds));
 
     // N 64: one buffer makes 172 transforms, and their redraw requests one repaint.
     window.ui.fftSizePopup->setCurrentIndex(0);
@@ -230,7 +223,7 @@ TEST(SpectrumWindowTest, ClosedAndShownAgainItGoesOnAnalysingAndRepaintsOncePerP
     repaints = 0;
     input.Pump();
     EXPECT_EQ(window.analyser().state.transformSize, 64);
-    ASSERT_TRUE(RunUntil([&] { return repaints > 0; }));
+    ASSERT_TRUE(RunEventsUntil([&] { return repaints > 0; }, kPatienceMilliseconds));
     QCoreApplication::processEvents();
     EXPECT_EQ(repaints, 1);
 }
@@ -278,7 +271,7 @@ protected:
                 ++transformsShown;
         });
         // A few transforms after the silence that opens every output stream.
-        ASSERT_TRUE(RunUntil([&] { return transformsShown >= 4; }));
+        ASSERT_TRUE(RunEventsUntil([&] { return transformsShown >= 4; }, kPatienceMilliseconds));
     }
 
     AppFixture fixture;

@@ -4,7 +4,8 @@
 #include <QElapsedTimer>
 #include <QThread>
 
-// Runs the GUI thread's event loop until done() holds or `ms` pass; whether it holds.
+// Runs the GUI thread's event loop until done() holds or `ms` pass; whether it holds. Sleeps a
+// little between passes, so threads that feed the GUI thread get the processor.
 template <typename Done>
 bool RunEventsUntil(Done done, int ms = 3000)
 {
