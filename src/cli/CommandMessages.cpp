@@ -27,15 +27,10 @@ int ShowHelp(std::string_view usage)
     return 0;
 }
 
-int ShowBadUsage(std::string_view usage)
-{
-    Print(usage, stderr);
-    return 2;
-}
-
 int ShowBadUsage(std::string_view command, std::string_view error, std::string_view usage)
 {
-    return ShowBadUsage(MessageLine(command, error).append("\n").append(usage));
+    Print(MessageLine(command, error).append("\n").append(usage), stderr);
+    return 2;
 }
 
 void ShowMessage(std::string_view command, std::string_view message)

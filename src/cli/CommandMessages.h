@@ -9,9 +9,6 @@
 // The usage text on standard output, for --help: 0.
 int ShowHelp(std::string_view usage);
 
-// The usage text on standard error: 2.
-int ShowBadUsage(std::string_view usage);
-
 // What is wrong, then the usage text, on standard error: 2.
 int ShowBadUsage(std::string_view command, std::string_view error, std::string_view usage);
 
