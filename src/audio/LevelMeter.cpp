@@ -13,14 +13,16 @@ void MeasureLevels(const std::int16_t* samples, std::uint32_t frames, std::uint3
 {
     const std::uint32_t measured = std::min<std::uint32_t>(channels, std::uint32_t(levels.size()));
     for (std::uint32_t channel = 0; channel < measured; ++channel) {
-        double sumOfSquares = 0;
+        // Summed as whole numbers (a square is at most 2^30): exact, and unlike a chain of
+        // floating-point additions free to run several lanes at once.
+        std::int64_t sumOfSquares = 0;
         int peak = 0;
         for (std::uint32_t frame = 0; frame < frames; ++frame) {
             const int sample = samples[std::size_t(frame) * channels + channel];
-            sumOfSquares += double(sample) * double(sample);
+            sumOfSquares += sample * sample;
             peak = std::max(peak, std::abs(sample));
         }
-        const double rms = frames == 0 ? 0.0 : std::sqrt(sumOfSquares / frames);
+        const double rms = frames == 0 ? 0.0 : std::sqrt(double(sumOfSquares) / frames);
         levels[channel].averagePower = float(rms / kFullScale);
         levels[channel].peakPower = float(peak / kFullScale);
     }

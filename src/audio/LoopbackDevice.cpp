@@ -6,11 +6,14 @@
 #include <limits>
 
 #include "audio/AudioStatusCodes.h"
+#include "audio/StreamProfile.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto kTick = std::chrono::microseconds(10'000);
+constexpr auto kTick = std::chrono::microseconds(1'000'000 / LoopbackDevice::kTicksPerSecond);
+// A tick takes less than a buffer from every output, so the queued buffers never run dry.
+static_assert(LoopbackDevice::kFramesPerTick < kOutputFramesPerBuffer);
 // A clock thread held up for longer than this starts afresh instead of catching up in a burst.
 constexpr auto kMaxLag = std::chrono::milliseconds(200);
 

@@ -22,8 +22,10 @@ public:
     static constexpr const char* kName = "Sonarith Loopback";
     static constexpr const char* kUID = "sonarith-loopback";
     static constexpr std::uint32_t kChannels = sonarith::kChannelsPerFrame;
-    // The clock advances in steps of 10 ms.
-    static constexpr std::uint32_t kFramesPerTick = std::uint32_t(sonarith::kSampleRate) / 100;
+    // The clock advances in steps of 100 ms: shorter than any buffer a queue carries, and only
+    // ten wake-ups a second.
+    static constexpr std::uint32_t kTicksPerSecond = 10;
+    static constexpr std::uint32_t kFramesPerTick = std::uint32_t(sonarith::kSampleRate) / kTicksPerSecond;
 
     LoopbackDevice() = default;
     ~LoopbackDevice() override;

@@ -40,12 +40,16 @@ constexpr sonarith::TextStyle kLabelStyle{.pointSize = 11, .bold = true, .kernin
 // A column whose bin lies at or beyond N: far below the floor for every N.
 constexpr double kBeyondLastBinSum = 1.0;
 
-// What every column of one drawing shares.
-struct TraceScale {
+// Where the frequencies lie along the plot's columns.
+struct AxisScale {
     SpectrumPlotGeometry geometry;
+    double hzPerColumn; // linear axis
+    double logStep;     // decades per column, logarithmic axis
+};
+
+// What every column of one trace shares.
+struct TraceScale : AxisScale {
     double binWidth;      // Hz
-    double hzPerColumn;   // linear axis
-    double logStep;       // decades per column, logarithmic axis
     double normalisation; // s
 };
 
@@ -60,16 +64,19 @@ double LevelUnits(double binSum, double normalisation)
     return std::log(binSum * normalisation) - kLevelOffsetUnits;
 }
 
-TraceScale MakeTraceScale(sonarith::ViewSize size, const SpectrumSettings& settings, std::size_t n)
+AxisScale MakeAxisScale(sonarith::ViewSize size, const SpectrumSettings& settings)
 {
-    TraceScale scale;
+    AxisScale scale;
     scale.geometry = SpectrumGeometry(size);
     const double width = double(scale.geometry.width);
-    scale.binWidth = sonarith::kSampleRate / double(n);
     scale.hzPerColumn = (settings.endHz - settings.startHz) / width;
     scale.logStep = kLogDecades / width;
-    scale.normalisation = Normalisation(n);
     return scale;
+}
+
+TraceScale MakeTraceScale(sonarith::ViewSize size, const SpectrumSettings& settings, std::size_t n)
+{
+    return {MakeAxisScale(size, settings), sonarith::kSampleRate / double(n), Normalisation(n)};
 }
 
 // The bins from..to, both included, as far as they exist: the axis may ask for bins below 0
@@ -131,7 +138,7 @@ void DrawTrace(sonarith::DrawingSink& sink, const TraceScale& scale, const Spect
     sink.strokePolyline(path, kTraceLineWidth, sonarith::kGreen);
 }
 
-void DrawFrequencyGrid(sonarith::DrawingSink& sink, const TraceScale& scale, const SpectrumSettings& settings,
+void DrawFrequencyGrid(sonarith::DrawingSink& sink, const AxisScale& scale, const SpectrumSettings& settings,
                        sonarith::DrawColor labelColor)
 {
     const SpectrumPlotGeometry& geometry = scale.geometry;
@@ -185,12 +192,24 @@ SpectrumPlotGeometry SpectrumGeometry(sonarith::ViewSize size)
 void DrawSpectrum(sonarith::DrawingSink& sink, sonarith::ViewSize size, const SpectrumSettings& settings,
                   std::span<const double> power)
 {
+    DrawSpectrumTrace(sink, size, settings, power);
+    DrawSpectrumGrid(sink, size, settings);
+}
+
+void DrawSpectrumTrace(sonarith::DrawingSink& sink, sonarith::ViewSize size, const SpectrumSettings& settings,
+                       std::span<const double> power)
+{
     sink.fillRect(0, 0, size.width, size.height, sonarith::kBlack);
     const TraceScale scale = MakeTraceScale(size, settings, power.size());
     if (scale.geometry.width > 0)
         DrawTrace(sink, scale, settings, power);
+}
+
+void DrawSpectrumGrid(sonarith::DrawingSink& sink, sonarith::ViewSize size, const SpectrumSettings& settings)
+{
     if (!settings.gridMode)
         return;
+    const AxisScale scale = MakeAxisScale(size, settings);
     const sonarith::DrawColor labelColor{settings.labelGrey, settings.labelGrey, settings.labelGrey, 1};
     DrawFrequencyGrid(sink, scale, settings, labelColor);
     DrawLevelGrid(sink, scale.geometry, labelColor);

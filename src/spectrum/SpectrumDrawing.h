@@ -10,7 +10,7 @@
 // The spectrum plot's picture, computed as calls on a drawing sink so that the window's view,
 // an image and a test draw the same thing. Coordinates are the view's: origin at the bottom
 // left, y up, one unit a point. The picture depends only on the view's size, the settings and
-// the power of one transform's N bins (N is power.size()); nothing is kept between drawings.
+// the power of one transform's N bins (N is power.size()).
 
 // Where the plot lies in a view: the columns L … R − 1 carry the trace, the level unit u
 // scales the natural logarithm of a bin sum, and the floor is the −100 dB line.
@@ -28,6 +28,13 @@ SpectrumPlotGeometry SpectrumGeometry(sonarith::ViewSize size);
 // grid on the white frequency lines and the red level lines with their labels.
 void DrawSpectrum(sonarith::DrawingSink& sink, sonarith::ViewSize size, const SpectrumSettings& settings,
                   std::span<const double> power);
+
+// DrawSpectrum's two layers, one after the other: the black field with the trace, then the
+// grid (nothing with the grid off), which depends only on the size and the settings, so that
+// a view may keep it between drawings.
+void DrawSpectrumTrace(sonarith::DrawingSink& sink, sonarith::ViewSize size, const SpectrumSettings& settings,
+                       std::span<const double> power);
+void DrawSpectrumGrid(sonarith::DrawingSink& sink, sonarith::ViewSize size, const SpectrumSettings& settings);
 
 // One column of the trace as DrawSpectrum computes it.
 struct SpectrumColumn {

@@ -58,9 +58,28 @@ void SpectrumView::paintEvent(QPaintEvent*)
         painter.fillRect(rect(), Qt::black);
         return;
     }
-    PainterDrawingSink sink(painter, height());
-    DrawSpectrum(sink, viewSize(), engine_->settings, PlottedPower(*engine_));
+    {
+        PainterDrawingSink sink(painter, height());
+        DrawSpectrumTrace(sink, viewSize(), engine_->settings, PlottedPower(*engine_));
+    }
+    if (engine_->settings.gridMode && !size().isEmpty())
+        painter.drawImage(0, 0, gridLayer());
     emit drawn();
+}
+
+const QImage& SpectrumView::gridLayer()
+{
+    const SpectrumSettings& settings = engine_->settings;
+    const GridKey key{size(), settings.startHz, settings.endHz, settings.logMode, settings.labelGrey};
+    if (gridKey_ == key)
+        return gridLayer_;
+    gridLayer_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    gridLayer_.fill(Qt::transparent);
+    QPainter painter(&gridLayer_);
+    PainterDrawingSink sink(painter, height());
+    DrawSpectrumGrid(sink, viewSize(), settings);
+    gridKey_ = key;
+    return gridLayer_;
 }
 
 void SpectrumView::mouseMoveEvent(QMouseEvent* event)

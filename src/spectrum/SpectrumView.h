@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 
 #include <cstdint>
@@ -15,10 +16,12 @@ std::span<const double> PlottedPower(const SpectrumEngine& engine);
 // The bins of the last transform: none before the first.
 std::span<const double> LastTransformPower(const SpectrumEngine& engine);
 
-// The spectrum window's plot. It paints the whole picture at every repaint from the
-// analyser's settings and power (DrawSpectrum), and keeps nothing of it. The engine asks for
-// a repaint after every transform; the requests between two repaints give one repaint.
-// Everything here runs on the main thread, the engine's too.
+// The spectrum window's plot. It paints DrawSpectrum's picture at every repaint from the
+// analyser's settings and power: the trace anew, the grid from a layer it keeps until the
+// size or a setting the grid shows changes (the grid's upright lines and labels cost more to
+// draw than the whole trace). The engine asks for a repaint after every transform; the
+// requests between two repaints give one repaint. Everything here runs on the main thread,
+// the engine's too.
 class SpectrumView final : public QWidget, public sonarith::ViewRedraw {
     Q_OBJECT
 
@@ -50,6 +53,22 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    // What the grid's layer shows.
+    struct GridKey {
+        QSize size;
+        double startHz = 0;
+        double endHz = 0;
+        std::int32_t logMode = 0;
+        float labelGrey = 0;
+
+        friend bool operator==(const GridKey&, const GridKey&) = default;
+    };
+
+    // The grid over a clear background, drawn again when its key changed.
+    const QImage& gridLayer();
+
     const SpectrumEngine* engine_ = nullptr;
     std::optional<std::int64_t> pointerColumn_;
+    QImage gridLayer_;
+    std::optional<GridKey> gridKey_;
 };

@@ -16,7 +16,9 @@ void QtRunLoop::Post(std::function<void()> call)
 RunLoop::TimerID QtRunLoop::StartTimer(double intervalSeconds, std::function<void()> tick)
 {
     auto* timer = new QTimer(&context_);
-    timer->setTimerType(Qt::PreciseTimer);
+    // Coarse: Qt may fire it up to 5 % early or late, so that the meter timers and the
+    // half-second timers share the thread's wake-ups instead of each waking it alone.
+    timer->setTimerType(Qt::CoarseTimer);
     timer->setInterval(int(std::lround(intervalSeconds * 1000)));
     QObject::connect(timer, &QTimer::timeout, &context_, std::move(tick));
     timer->start();

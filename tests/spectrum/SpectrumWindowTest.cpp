@@ -6,6 +6,7 @@
 #include "spectrum/SpectrumPeak.h"
 #include "spectrum/SpectrumView.h"
 #include "ui/FieldValue.h"
+#include "ui/PainterDrawingSink.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -226,6 +229,57 @@ TEST(SpectrumWindowTest, ClosedAndShownAgainItGoesOnAnalysingAndRepaintsOncePerP
     ASSERT_TRUE(RunEventsUntil([&] { return repaints > 0; }, kPatienceMilliseconds));
     QCoreApplication::processEvents();
     EXPECT_EQ(repaints, 1);
+}
+
+// The largest difference of a colour channel between two pictures of the same size.
+int LargestChannelDifference(const QImage& a, const QImage& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q))});
+        }
+    return largest;
+}
+
+TEST(SpectrumWindowTest, TheViewShowsThePlotsPictureWithAGridThatFollowsTheSettings)
+{
+    AppFixture fixture;
+    fixture.Start();
+    SpectrumController& window = OpenSpectrum(fixture);
+    FakeQueue& input = *fixture.audio().LastQueue();
+    input.inputSamples = {1000, 1000, -1000, -1000};
+    input.Pump();
+    input.Pump();
+    SpectrumView& view = *window.ui.mainView;
+    const SpectrumEngine& engine = window.analyser();
+    const auto expectPlotsPicture = [&](const char* after) {
+        SCOPED_TRACE(after);
+        const QImage shown = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage drawn = PaintedImage(view.width(), view.height(), [&](sonarith::DrawingSink& sink) {
+            DrawSpectrum(sink, view.viewSize(), engine.settings, PlottedPower(engine));
+        });
+        ASSERT_EQ(shown.size(), drawn.size());
+        // The kept grid is blended in one piece: a step of rounding at most.
+        EXPECT_LE(LargestChannelDifference(shown, drawn), 1);
+    };
+
+    expectPlotsPicture("the first transform");
+    window.ui.gridSlider->setValue(300);
+    ASSERT_TRUE(RunEventsUntil([&] { return engine.settings.labelGrey == 0.3f; }, kPatienceMilliseconds));
+    expectPlotsPicture("a darker label grey");
+    window.ui.startFreqText->setText(QStringLiteral("5000"));
+    expectPlotsPicture("another start frequency");
+    window.ui.logCheckbox->click();
+    expectPlotsPicture("the logarithmic axis");
+    window.resize(window.width() + 40, window.height() + 30);
+    QCoreApplication::processEvents();
+    expectPlotsPicture("a larger view");
+    window.ui.gridCheckbox->click();
+    expectPlotsPicture("the grid off");
 }
 
 TEST(SpectrumWindowTest, TheInputPopupKeyIsSharedAndAnIndexBeyondTheListSelectsTheFirstDevice)
