@@ -1,5 +1,7 @@
 #include "audio/PulseServer.h"
 
+#include <utility>
+
 #include <pulse/rtclock.h>
 
 #include "base/Log.h"
@@ -147,6 +149,7 @@ void PulseServer::StopHeartbeat()
 void PulseServer::GiveUp(const char* doing)
 {
     sonarith::Log("Sound server: no answer to %s within %ld s: taken as gone", doing, kAnswerSeconds);
+    gaveUp_ = true;
     // Disconnecting fails every stream on the server, as the server's death would.
     StopHeartbeat();
     if (context_)
@@ -210,6 +213,9 @@ AudioStatus PulseServer::Connect(std::string* error)
     if (abandoned_)
         return fail(kAbandoned);
     const std::string noAnswer = "the sound server did not answer within " + std::to_string(kAnswerSeconds) + " s";
+    // The loss of a server given up on is told at once; the next attempt waits for it again.
+    if (std::exchange(gaveUp_, false))
+        return fail(noAnswer);
     DropContext();
     context_ = pa_context_new(pa_threaded_mainloop_get_api(mainloop_), kClientName);
     if (!context_)

@@ -21,7 +21,7 @@
 // gone: a connection attempt, or a module's loading or unloading, gives up after
 // kAnswerTimeout, and while connected the server is asked every kHeartbeatInterval to answer
 // within kAnswerTimeout, so that the streams on a server that froze fail as those on one
-// that died do.
+// that died do. The first Connect after a server was given up on fails at once.
 class PulseServer {
 public:
     static constexpr auto kAnswerTimeout = std::chrono::seconds(3);
@@ -107,5 +107,6 @@ private:
     pa_operation* ping_ = nullptr;
     pa_usec_t pingSent_ = 0;
     PulseDirectory directory_;
+    bool gaveUp_ = false;
     bool abandoned_ = false;
 };
