@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -34,30 +35,65 @@ std::chrono::steady_clock::duration Took(const std::function<void()>& call)
     return std::chrono::steady_clock::now() - start;
 }
 
-TEST(ServerRestart, StreamsReportTheLossTheLoopbackPlaysOnAndAStartAfterTheReturnWorks)
-{
-    PrivateServer server;
-    ASSERT_TRUE(server.Start()) << "could not start a private sound server";
-    LogCapture log;
-    SystemAudioServices services(AudioMode::Auto, server.Address());
-    AudioDeviceCatalogue outputs, inputs;
-    GetSoundDevices(services, kGeneratorStream, outputs);
-    GetSoundDevices(services, kScopeStream, inputs);
-    TestPopup toSink, fromMonitor, fromLoopback;
-    toSink.selected = FindPopupItem(outputs, AudioSide::Output, "private").value_or(-1);
-    fromMonitor.selected = FindPopupItem(inputs, AudioSide::Input, "private.monitor").value_or(-1);
-    fromLoopback.selected = FindPopupItem(inputs, AudioSide::Input, LoopbackDevice::kUID).value_or(-1);
-    ASSERT_GE(toSink.selected, 0);
-    ASSERT_GE(fromMonitor.selected, 0);
+// The services on a private server of the test's own, which the test kills or freezes and
+// brings back.
+class ServerRestart : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(server.Start()) << "could not start a private sound server"; }
 
+    // Connects the services, lists the devices, points the popups at the server's sink and
+    // its monitor and counts what the watch hears.
+    void Connect()
+    {
+        services = std::make_unique<SystemAudioServices>(AudioMode::Auto, server.Address());
+        GetSoundDevices(*services, kGeneratorStream, outputs);
+        GetSoundDevices(*services, kScopeStream, inputs);
+        toSink.selected = FindPopupItem(outputs, AudioSide::Output, "private").value_or(-1);
+        fromMonitor.selected = FindPopupItem(inputs, AudioSide::Input, "private.monitor").value_or(-1);
+        ASSERT_GE(toSink.selected, 0);
+        ASSERT_GE(fromMonitor.selected, 0);
+        services->WatchDevices(runLoop, [this] { ++changes; });
+    }
+
+    // Once the server is back and found again, choosing the devices again brings the streams
+    // back on it.
+    void ExpectStreamsBackOnTheServer(AudioStream& output, AudioStream& input, Capture& monitor)
+    {
+        CaptureStdout();
+        for (AudioStream* stream : {&output, &input}) {
+            if (stream->queue())
+                stream->stopSound();
+            stream->startSound();
+        }
+        const std::string printed = GetCapturedStdout();
+        EXPECT_NE(printed.find("AudioQueueStart err 0\n"), std::string::npos) << printed;
+        EXPECT_NE(printed.find("zWaterfallQueueIn err 0\n"), std::string::npos) << printed;
+        std::string uid;
+        output.queue()->GetCurrentDevice(uid);
+        EXPECT_EQ(uid, "private");
+        const int monitorBefore = monitor.buffers;
+        EXPECT_TRUE(runLoop.RunUntil([&] { return monitor.buffers >= monitorBefore + 2; }, kPatience));
+    }
+
+    PrivateServer server;
+    LogCapture log;
     ManualRunLoop runLoop;
     int changes = 0;
-    services.WatchDevices(runLoop, [&] { ++changes; });
+    std::unique_ptr<SystemAudioServices> services; // after the run loop its watch posts to
+    AudioDeviceCatalogue outputs, inputs;
+    TestPopup toSink, fromMonitor;
+};
+
+TEST_F(ServerRestart, StreamsReportTheLossTheLoopbackPlaysOnAndAStartAfterTheReturnWorks)
+{
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    TestPopup fromLoopback;
+    fromLoopback.selected = FindPopupItem(inputs, AudioSide::Input, LoopbackDevice::kUID).value_or(-1);
     ToneSource tone;
     Capture monitor, loopback;
-    AudioStream output(kGeneratorStream, services, runLoop, outputs, toSink, ToneSource::Render, &tone);
-    AudioStream serverInput(kWaterfallStream, services, runLoop, inputs, fromMonitor, Capture::Receive, &monitor);
-    AudioStream loopbackInput(kScopeStream, services, runLoop, inputs, fromLoopback, Capture::Receive, &loopback);
+    AudioStream output(kGeneratorStream, *services, runLoop, outputs, toSink, ToneSource::Render, &tone);
+    AudioStream serverInput(kWaterfallStream, *services, runLoop, inputs, fromMonitor, Capture::Receive, &monitor);
+    AudioStream loopbackInput(kScopeStream, *services, runLoop, inputs, fromLoopback, Capture::Receive, &loopback);
     CaptureStdout();
     output.startSound();
     serverInput.startSound();
@@ -85,42 +121,24 @@ TEST(ServerRestart, StreamsReportTheLossTheLoopbackPlaysOnAndAStartAfterTheRetur
     EXPECT_NE(GetCapturedStdout().find("AudioQueueStart err 0\n"), std::string::npos)
         << "with the server gone the output falls back on the loopback";
 
-    // Once the server is back and found again, choosing the device again brings the streams
-    // back on it.
     ASSERT_TRUE(server.Start());
     ASSERT_TRUE(runLoop.RunUntil([&] { return changes == 2; }, kPatience)) << "the watch hears of the return";
     EXPECT_TRUE(log.Contains("Connected to the sound server again"));
-    CaptureStdout();
-    output.stopSound();
-    output.startSound();
-    serverInput.startSound();
-    const std::string printed = GetCapturedStdout();
-    EXPECT_NE(printed.find("AudioQueueStart err 0\n"), std::string::npos) << printed;
-    EXPECT_NE(printed.find("zWaterfallQueueIn err 0\n"), std::string::npos) << printed;
-    std::string uid;
-    output.queue()->GetCurrentDevice(uid);
-    EXPECT_EQ(uid, "private");
-    const int monitorBefore = monitor.buffers;
-    EXPECT_TRUE(runLoop.RunUntil([&] { return monitor.buffers >= monitorBefore + 2; }, kPatience));
+    ExpectStreamsBackOnTheServer(output, serverInput, monitor);
 }
 
 // The services do not wait for a frozen server: they say the devices are not known yet, and
 // the watch tells when they are, once the server answers.
-TEST(ServerRestart, DevicesAreKnownWhenAFrozenServerAnswers)
+TEST_F(ServerRestart, DevicesAreKnownWhenAFrozenServerAnswers)
 {
-    PrivateServer server;
-    ASSERT_TRUE(server.Start()) << "could not start a private sound server";
     server.Stop();
-    SystemAudioServices services(AudioMode::Auto, server.Address());
-    EXPECT_FALSE(services.DevicesKnown());
-    ManualRunLoop runLoop;
-    int changes = 0;
-    services.WatchDevices(runLoop, [&] { ++changes; });
+    services = std::make_unique<SystemAudioServices>(AudioMode::Auto, server.Address());
+    EXPECT_FALSE(services->DevicesKnown());
+    services->WatchDevices(runLoop, [&] { ++changes; });
     server.Continue();
     ASSERT_TRUE(runLoop.RunUntil([&] { return changes == 1; }, kPatience));
-    EXPECT_TRUE(services.DevicesKnown());
-    AudioDeviceCatalogue outputs;
-    GetSoundDevices(services, kGeneratorStream, outputs);
+    EXPECT_TRUE(services->DevicesKnown());
+    GetSoundDevices(*services, kGeneratorStream, outputs);
     EXPECT_TRUE(FindPopupItem(outputs, AudioSide::Output, "private"));
 }
 
@@ -128,31 +146,17 @@ TEST(ServerRestart, DevicesAreKnownWhenAFrozenServerAnswers)
 // calls: they are answered from what the services know of the server, or sent without
 // waiting. The heartbeat finds the loss as before, and the server is found again, and the
 // streams bound to it again, soon after it goes on.
-TEST(ServerRestart, NoCallWaitsOnAServerThatFrozeWhileConnectedAndItIsFoundAgainSoonAfterItGoesOn)
+TEST_F(ServerRestart, NoCallWaitsOnAServerThatFrozeWhileConnectedAndItIsFoundAgainSoonAfterItGoesOn)
 {
-    PrivateServer server;
-    ASSERT_TRUE(server.Start()) << "could not start a private sound server";
-    LogCapture log;
-    SystemAudioServices services(AudioMode::Auto, server.Address());
-    AudioDeviceCatalogue outputs, inputs;
-    GetSoundDevices(services, kGeneratorStream, outputs);
-    GetSoundDevices(services, kWaterfallStream, inputs);
-    TestPopup toSink, fromMonitor;
-    toSink.selected = FindPopupItem(outputs, AudioSide::Output, "private").value_or(-1);
-    fromMonitor.selected = FindPopupItem(inputs, AudioSide::Input, "private.monitor").value_or(-1);
-    ASSERT_GE(toSink.selected, 0);
-    ASSERT_GE(fromMonitor.selected, 0);
+    ASSERT_NO_FATAL_FAILURE(Connect());
     const AudioDeviceID monitorDevice = inputs.deviceID[inputs.inputIndex[fromMonitor.selected]];
 
-    ManualRunLoop runLoop;
-    int changes = 0;
-    services.WatchDevices(runLoop, [&] { ++changes; });
     TestGainControls controls;
-    InputGain gain(services, inputs, fromMonitor, controls);
+    InputGain gain(*services, inputs, fromMonitor, controls);
     ToneSource tone;
     Capture monitor;
-    AudioStream output(kGeneratorStream, services, runLoop, outputs, toSink, ToneSource::Render, &tone);
-    AudioStream input(kWaterfallStream, services, runLoop, inputs, fromMonitor, Capture::Receive, &monitor, &gain);
+    AudioStream output(kGeneratorStream, *services, runLoop, outputs, toSink, ToneSource::Render, &tone);
+    AudioStream input(kWaterfallStream, *services, runLoop, inputs, fromMonitor, Capture::Receive, &monitor, &gain);
     output.startSound();
     input.startSound();
     ASSERT_TRUE(runLoop.RunUntil([&] { return monitor.buffers >= 1; }, kPatience));
@@ -160,9 +164,9 @@ TEST(ServerRestart, NoCallWaitsOnAServerThatFrozeWhileConnectedAndItIsFoundAgain
     server.Stop();
     float volume = 0;
     const std::vector<std::pair<const char*, std::function<void()>>> calls = {
-        {"listing the devices", [&] { GetSoundDevices(services, kGeneratorStream, outputs); }},
+        {"listing the devices", [&] { GetSoundDevices(*services, kGeneratorStream, outputs); }},
         {"setting the source's volume", [&] { gain.SetInputGain(0.5f); }},
-        {"reading the source's volume", [&] { services.GetInputVolume(monitorDevice, 2, volume); }},
+        {"reading the source's volume", [&] { services->GetInputVolume(monitorDevice, 2, volume); }},
         {"closing and opening the output", [&] {
              output.stopSound();
              output.startSound();
@@ -190,18 +194,7 @@ TEST(ServerRestart, NoCallWaitsOnAServerThatFrozeWhileConnectedAndItIsFoundAgain
     ASSERT_TRUE(runLoop.RunUntil([&] { return changes == 2; }, kPatience)) << "the watch hears of the return";
     EXPECT_LT(std::chrono::steady_clock::now() - continued, kFoundAgain);
     EXPECT_TRUE(log.Contains("Connected to the sound server again"));
-    CaptureStdout();
-    output.stopSound();
-    output.startSound();
-    input.stopSound();
-    input.startSound();
-    const std::string printed = GetCapturedStdout();
-    EXPECT_NE(printed.find("AudioQueueStart err 0\n"), std::string::npos) << printed;
-    std::string uid;
-    output.queue()->GetCurrentDevice(uid);
-    EXPECT_EQ(uid, "private");
-    const int monitorBefore = monitor.buffers;
-    EXPECT_TRUE(runLoop.RunUntil([&] { return monitor.buffers >= monitorBefore + 2; }, kPatience));
+    ExpectStreamsBackOnTheServer(output, input, monitor);
 }
 
 } // namespace
