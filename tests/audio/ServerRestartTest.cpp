@@ -42,17 +42,19 @@ protected:
     void SetUp() override { ASSERT_TRUE(server.Start()) << "could not start a private sound server"; }
 
     // Connects the services, lists the devices, points the popups at the server's sink and
-    // its monitor and counts what the watch hears.
+    // its monitor and counts what the watch hears after the first answer.
     void Connect()
     {
         services = std::make_unique<SystemAudioServices>(AudioMode::Auto, server.Address());
+        services->WatchDevices(runLoop, [this] { ++changes; });
+        ASSERT_TRUE(runLoop.RunUntil([&] { return changes == 1; }, kPatience)) << "the first answer is told";
+        changes = 0;
         GetSoundDevices(*services, kGeneratorStream, outputs);
         GetSoundDevices(*services, kScopeStream, inputs);
         toSink.selected = FindPopupItem(outputs, AudioSide::Output, "private").value_or(-1);
         fromMonitor.selected = FindPopupItem(inputs, AudioSide::Input, "private.monitor").value_or(-1);
         ASSERT_GE(toSink.selected, 0);
         ASSERT_GE(fromMonitor.selected, 0);
-        services->WatchDevices(runLoop, [this] { ++changes; });
     }
 
     // Once the server is back and found again, choosing the devices again brings the streams
