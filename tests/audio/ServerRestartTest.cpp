@@ -25,7 +25,8 @@ constexpr auto kPatience = std::chrono::seconds(20);
 // Longer than any call of the main thread takes without waiting on the server, far shorter
 // than the server's answer timeout.
 constexpr auto kNoWait = std::chrono::milliseconds(500);
-// A server that goes on after a freeze is connected to again within about a second.
+// A server that goes on after a freeze is connected to again at the connector's next attempt,
+// about a second later: well within this.
 constexpr auto kFoundAgain = std::chrono::seconds(5);
 
 std::chrono::steady_clock::duration Took(const std::function<void()>& call)
