@@ -1,5 +1,7 @@
 #include "audio/PulseServer.h"
 
+#include <utility>
+
 #include <pulse/rtclock.h>
 
 #include "base/Log.h"
@@ -16,37 +18,6 @@ pa_usec_t Microseconds(std::chrono::microseconds duration)
 }
 
 const long kAnswerSeconds = long(std::chrono::seconds(PulseServer::kAnswerTimeout).count());
-
-// A wait for the server that ends at a deadline: its timer runs on the main loop's thread.
-class Deadline {
-public:
-    Deadline(pa_context* context, pa_threaded_mainloop* mainloop) : mainloop_(mainloop)
-    {
-        timer_ = pa_context_rttime_new(context, pa_rtclock_now() + Microseconds(PulseServer::kAnswerTimeout),
-                                       Passed, this);
-    }
-    ~Deadline()
-    {
-        if (timer_)
-            pa_threaded_mainloop_get_api(mainloop_)->time_free(timer_);
-    }
-    Deadline(const Deadline&) = delete;
-    Deadline& operator=(const Deadline&) = delete;
-
-    bool passed() const { return passed_; }
-
-private:
-    static void Passed(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* userdata)
-    {
-        auto* deadline = static_cast<Deadline*>(userdata);
-        deadline->passed_ = true;
-        pa_threaded_mainloop_signal(deadline->mainloop_, 0);
-    }
-
-    pa_threaded_mainloop* mainloop_;
-    pa_time_event* timer_ = nullptr;
-    bool passed_ = false;
-};
 
 void Signal(pa_threaded_mainloop* mainloop)
 {
@@ -70,55 +41,6 @@ struct Reply {
     Result result{};
     bool ok = true;
 };
-
-void AppendDevice(std::vector<PulseDevice>& devices, bool sink, const char* name,
-                  const char* description, std::uint8_t channels)
-{
-    devices.push_back({sink, name ? name : "", description ? description : "", channels});
-}
-
-void SinkListed(pa_context*, const pa_sink_info* info, int eol, void* userdata)
-{
-    auto* reply = static_cast<Reply<std::vector<PulseDevice>>*>(userdata);
-    if (eol < 0)
-        reply->ok = false;
-    if (info)
-        AppendDevice(reply->result, true, info->name, info->description, info->sample_spec.channels);
-    if (eol != 0)
-        Signal(reply->mainloop);
-}
-
-void SourceListed(pa_context*, const pa_source_info* info, int eol, void* userdata)
-{
-    auto* reply = static_cast<Reply<std::vector<PulseDevice>>*>(userdata);
-    if (eol < 0)
-        reply->ok = false;
-    if (info)
-        AppendDevice(reply->result, false, info->name, info->description, info->sample_spec.channels);
-    if (eol != 0)
-        Signal(reply->mainloop);
-}
-
-void SourceVolumeRead(pa_context*, const pa_source_info* info, int eol, void* userdata)
-{
-    auto* reply = static_cast<Reply<pa_cvolume>*>(userdata);
-    if (eol < 0)
-        reply->ok = false;
-    if (info)
-        reply->result = info->volume;
-    if (eol != 0)
-        Signal(reply->mainloop);
-}
-
-void ServerInfoRead(pa_context*, const pa_server_info* info, void* userdata)
-{
-    auto* reply = static_cast<Reply<std::pair<std::string, std::string>>*>(userdata);
-    if (info) {
-        reply->result.first = info->default_sink_name ? info->default_sink_name : "";
-        reply->result.second = info->default_source_name ? info->default_source_name : "";
-    }
-    Signal(reply->mainloop);
-}
 
 void Succeeded(pa_context*, int success, void* userdata)
 {
@@ -157,6 +79,25 @@ PulseServer::~PulseServer()
     pa_threaded_mainloop_free(mainloop_);
 }
 
+PulseServer::Deadline::Deadline(PulseServer& server, std::chrono::microseconds duration)
+    : mainloop_(server.mainloop_)
+{
+    timer_ = pa_context_rttime_new(server.context_, pa_rtclock_now() + Microseconds(duration), Passed, this);
+}
+
+PulseServer::Deadline::~Deadline()
+{
+    if (timer_)
+        pa_threaded_mainloop_get_api(mainloop_)->time_free(timer_);
+}
+
+void PulseServer::Deadline::Passed(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* userdata)
+{
+    auto* deadline = static_cast<Deadline*>(userdata);
+    deadline->passed_ = true;
+    Signal(deadline->mainloop_);
+}
+
 PulseServer::Lock::Lock(PulseServer& server) : mainloop_(server.mainloop_)
 {
     if (mainloop_)
@@ -171,7 +112,7 @@ PulseServer::Lock::~Lock()
 
 bool PulseServer::ContextReady() const
 {
-    return context_ && pa_context_get_state(context_) == PA_CONTEXT_READY;
+    return context_ && pa_context_get_state(context_) == PA_CONTEXT_READY && directory_.Loaded();
 }
 
 bool PulseServer::Connected()
@@ -183,6 +124,7 @@ bool PulseServer::Connected()
 void PulseServer::DropContext()
 {
     StopHeartbeat();
+    directory_.Clear();
     if (!context_)
         return;
     pa_context_set_state_callback(context_, nullptr, nullptr);
@@ -207,7 +149,7 @@ void PulseServer::StopHeartbeat()
 void PulseServer::GiveUp(const char* doing)
 {
     sonarith::Log("Sound server: no answer to %s within %ld s: taken as gone", doing, kAnswerSeconds);
-    noAnswerAt_ = std::chrono::steady_clock::now();
+    gaveUp_ = true;
     // Disconnecting fails every stream on the server, as the server's death would.
     StopHeartbeat();
     if (context_)
@@ -271,7 +213,8 @@ AudioStatus PulseServer::Connect(std::string* error)
     if (abandoned_)
         return fail(kAbandoned);
     const std::string noAnswer = "the sound server did not answer within " + std::to_string(kAnswerSeconds) + " s";
-    if (noAnswerAt_ && std::chrono::steady_clock::now() - *noAnswerAt_ < kNoAnswerHoldOff)
+    // The loss of a server given up on is told at once; the next attempt waits for it again.
+    if (std::exchange(gaveUp_, false))
         return fail(noAnswer);
     DropContext();
     context_ = pa_context_new(pa_threaded_mainloop_get_api(mainloop_), kClientName);
@@ -281,22 +224,22 @@ AudioStatus PulseServer::Connect(std::string* error)
     if (pa_context_connect(context_, address_.empty() ? nullptr : address_.c_str(), PA_CONTEXT_NOAUTOSPAWN,
                            nullptr) < 0)
         return fail(pa_strerror(pa_context_errno(context_)));
-    const Deadline deadline(context_, mainloop_);
+    const Deadline deadline(*this, kAnswerTimeout);
     for (;;) {
         const pa_context_state_t state = pa_context_get_state(context_);
-        if (state == PA_CONTEXT_READY) {
-            noAnswerAt_.reset();
+        if (state == PA_CONTEXT_READY && !directory_.Asked())
+            directory_.Load(context_, mainloop_);
+        if (directory_.Loaded()) {
             Beat();
             return kAudioNoError;
         }
-        if (!PA_CONTEXT_IS_GOOD(state))
+        if (!PA_CONTEXT_IS_GOOD(state) || directory_.LoadFailed())
             return fail(pa_strerror(pa_context_errno(context_)));
         if (abandoned_) {
             DropContext();
             return fail(kAbandoned);
         }
         if (deadline.passed()) {
-            noAnswerAt_ = std::chrono::steady_clock::now();
             DropContext();
             return fail(noAnswer);
         }
@@ -308,9 +251,7 @@ AudioStatus PulseServer::Failure(const char* request)
 {
     if (!ContextReady())
         return kAudioServerNotRunning;
-    const int error = pa_context_errno(context_);
-    sonarith::Log("Sound server: %s failed: %s", request, pa_strerror(error));
-    return error == PA_ERR_NOENTITY ? kAudioBadDevice : kAudioServerError;
+    return LogFailure(context_, request) == PA_ERR_NOENTITY ? kAudioBadDevice : kAudioServerError;
 }
 
 AudioStatus PulseServer::Await(pa_operation* operation, const char* request)
@@ -319,7 +260,7 @@ AudioStatus PulseServer::Await(pa_operation* operation, const char* request)
         return Failure(request);
     pa_operation_set_state_callback(operation, OperationStateChanged, mainloop_);
     {
-        const Deadline deadline(context_, mainloop_);
+        const Deadline deadline(*this, kAnswerTimeout);
         while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING && ContextReady()) {
             if (deadline.passed()) {
                 GiveUp(request);
@@ -342,17 +283,8 @@ AudioStatus PulseServer::ListDevices(std::vector<PulseDevice>& devices)
     Lock lock(*this);
     if (!ContextReady())
         return kAudioServerNotRunning;
-    Reply<std::vector<PulseDevice>> reply{mainloop_};
-    AudioStatus status =
-        Await(pa_context_get_sink_info_list(context_, SinkListed, &reply), "listing the sinks");
-    if (status == kAudioNoError)
-        status = Await(pa_context_get_source_info_list(context_, SourceListed, &reply),
-                       "listing the sources");
-    if (status == kAudioNoError && !reply.ok)
-        status = Failure("listing the devices");
-    if (status == kAudioNoError)
-        devices = std::move(reply.result);
-    return status;
+    devices = directory_.Devices();
+    return kAudioNoError;
 }
 
 AudioStatus PulseServer::FindDevice(bool sink, const std::string& name, PulseDevice& device)
@@ -360,17 +292,10 @@ AudioStatus PulseServer::FindDevice(bool sink, const std::string& name, PulseDev
     Lock lock(*this);
     if (!ContextReady())
         return kAudioServerNotRunning;
-    Reply<std::vector<PulseDevice>> reply{mainloop_};
-    const AudioStatus status =
-        sink ? Await(pa_context_get_sink_info_by_name(context_, name.c_str(), SinkListed, &reply),
-                     "looking up a sink")
-             : Await(pa_context_get_source_info_by_name(context_, name.c_str(), SourceListed, &reply),
-                     "looking up a source");
-    if (status != kAudioNoError)
-        return status;
-    if (reply.result.empty())
+    const PulseDevice* found = directory_.Find(sink, name);
+    if (!found)
         return kAudioBadDevice;
-    device = reply.result.front();
+    device = *found;
     return kAudioNoError;
 }
 
@@ -379,12 +304,7 @@ AudioStatus PulseServer::DefaultDeviceName(bool sink, std::string& name)
     Lock lock(*this);
     if (!ContextReady())
         return kAudioServerNotRunning;
-    Reply<std::pair<std::string, std::string>> reply{mainloop_};
-    const AudioStatus status =
-        Await(pa_context_get_server_info(context_, ServerInfoRead, &reply), "reading the defaults");
-    if (status != kAudioNoError)
-        return status;
-    name = sink ? reply.result.first : reply.result.second;
+    name = directory_.DefaultName(sink);
     return name.empty() ? kAudioBadDevice : kAudioNoError;
 }
 
@@ -393,16 +313,10 @@ AudioStatus PulseServer::GetSourceVolume(const std::string& name, pa_cvolume& vo
     Lock lock(*this);
     if (!ContextReady())
         return kAudioServerNotRunning;
-    Reply<pa_cvolume> reply{mainloop_};
-    reply.ok = false;
-    const AudioStatus status = Await(
-        pa_context_get_source_info_by_name(context_, name.c_str(), SourceVolumeRead, &reply),
-        "reading a source's volume");
-    if (status != kAudioNoError)
-        return status;
-    if (reply.result.channels == 0)
+    const pa_cvolume* known = directory_.SourceVolume(name);
+    if (!known || known->channels == 0)
         return kAudioBadDevice;
-    volume = reply.result;
+    volume = *known;
     return kAudioNoError;
 }
 
@@ -411,13 +325,9 @@ AudioStatus PulseServer::SetSourceVolume(const std::string& name, const pa_cvolu
     Lock lock(*this);
     if (!ContextReady())
         return kAudioServerNotRunning;
-    Reply<bool> reply{mainloop_};
-    const AudioStatus status = Await(
-        pa_context_set_source_volume_by_name(context_, name.c_str(), &volume, Succeeded, &reply),
-        "setting a source's volume");
-    if (status != kAudioNoError)
-        return status;
-    return reply.ok ? kAudioNoError : Failure("setting a source's volume");
+    if (!directory_.SourceVolume(name))
+        return kAudioBadDevice;
+    return directory_.SendSourceVolume(name, volume) ? kAudioNoError : Failure("setting a source's volume");
 }
 
 AudioStatus PulseServer::LoadModule(const char* module, const std::string& arguments,

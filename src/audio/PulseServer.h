@@ -2,38 +2,30 @@
 
 #include <chrono>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include <pulse/pulseaudio.h>
 
 #include "audio/AudioTypes.h"
-
-// One sink or source of the sound server.
-struct PulseDevice {
-    bool sink = false;
-    std::string name;        // persistent, unique across sinks and sources
-    std::string description; // empty when the server has none
-    std::uint32_t channels = 0;
-};
+#include "audio/PulseDirectory.h"
 
 // A connection to the sound server on the client library's threaded main loop. Requests are
-// made from one thread (the main thread) and wait for the server's answer; Connect may be
-// made from another (a connector's); the main loop's thread only runs the library's
-// callbacks. A lost connection is made again by the next Connect, so a server that comes back
-// is found again.
+// made from one thread (the main thread); Connect may be made from another (a connector's);
+// the main loop's thread only runs the library's callbacks. A lost connection is made again
+// by the next Connect, so a server that comes back is found again.
 //
-// A server that stops answering (stopped, hung) is taken as gone: a connection attempt or a
-// request gives up after kAnswerTimeout, and while connected the server is asked every
-// kHeartbeatInterval to answer within kAnswerTimeout, so that the streams on a server that
-// froze fail as those on one that died do. For kNoAnswerHoldOff after a server did not
-// answer, Connect fails at once instead of waiting again.
+// The requests about the devices are answered from what the client knows (a PulseDirectory,
+// loaded by Connect), and a volume is sent without waiting for its answer, so that none of
+// them waits on a server that stopped answering (stopped, hung). Such a server is taken as
+// gone: a connection attempt, or a module's loading or unloading, gives up after
+// kAnswerTimeout, and while connected the server is asked every kHeartbeatInterval to answer
+// within kAnswerTimeout, so that the streams on a server that froze fail as those on one
+// that died do. The first Connect after a server was given up on fails at once.
 class PulseServer {
 public:
     static constexpr auto kAnswerTimeout = std::chrono::seconds(3);
     static constexpr auto kHeartbeatInterval = std::chrono::seconds(1);
-    static constexpr auto kNoAnswerHoldOff = std::chrono::seconds(10);
 
     // address as the client library takes it ("unix:/run/…/native"); empty for its default
     // (PULSE_SERVER, then the user's session server).
@@ -52,6 +44,7 @@ public:
     AudioStatus FindDevice(bool sink, const std::string& name, PulseDevice& device);
     AudioStatus DefaultDeviceName(bool sink, std::string& name);
     AudioStatus GetSourceVolume(const std::string& name, pa_cvolume& volume);
+    // Sent without waiting for the server's answer; a refusal is logged when it comes.
     AudioStatus SetSourceVolume(const std::string& name, const pa_cvolume& volume);
     AudioStatus LoadModule(const char* module, const std::string& arguments, std::uint32_t& index);
     AudioStatus UnloadModule(std::uint32_t index);
@@ -68,9 +61,29 @@ public:
         pa_threaded_mainloop* mainloop_;
     };
 
+    // A wait for the server that ends at a deadline, with the lock held: its timer runs on
+    // the main loop's thread and signals the main loop when it passes.
+    class Deadline {
+    public:
+        Deadline(PulseServer& server, std::chrono::microseconds duration);
+        ~Deadline();
+        Deadline(const Deadline&) = delete;
+        Deadline& operator=(const Deadline&) = delete;
+
+        bool passed() const { return passed_; }
+
+    private:
+        static void Passed(pa_mainloop_api* api, pa_time_event* event, const struct timeval* time, void* userdata);
+
+        pa_threaded_mainloop* mainloop_;
+        pa_time_event* timer_ = nullptr;
+        bool passed_ = false;
+    };
+
     // With the lock held.
     pa_threaded_mainloop* Mainloop() { return mainloop_; }
     pa_context* Context() { return context_; }
+    // Connected, and what the server has is known.
     bool ContextReady() const;
     // The status for the context's last error, logged with what was being done.
     AudioStatus Failure(const char* request);
@@ -93,6 +106,7 @@ private:
     pa_time_event* heartbeat_ = nullptr;
     pa_operation* ping_ = nullptr;
     pa_usec_t pingSent_ = 0;
-    std::optional<std::chrono::steady_clock::time_point> noAnswerAt_;
+    PulseDirectory directory_;
+    bool gaveUp_ = false;
     bool abandoned_ = false;
 };

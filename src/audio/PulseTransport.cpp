@@ -11,6 +11,10 @@ namespace {
 constexpr std::uint32_t kCaptureFragmentMilliseconds = 20;
 // How soon the output asks its queue again when the callback had not given back enough.
 constexpr pa_usec_t kRefillRetryMicroseconds = 5000;
+// How long an opening waits for the server to start its stream. A server that answers takes
+// a few milliseconds; one that is slower, or has stopped answering, is not waited for: the
+// stream starts when the server comes to it, or fails then as a lost stream does.
+constexpr auto kStartWait = std::chrono::milliseconds(50);
 
 // One running queue's stream on the server. Its callbacks run on the client library's thread
 // with the main loop's lock held, so Close (which takes the lock) waits out any that runs.
@@ -168,9 +172,10 @@ AudioStatus PulseLink::Connect(const std::string& uid)
         Release();
         return status;
     }
+    const PulseServer::Deadline deadline(server_, kStartWait);
     for (;;) {
         const pa_stream_state_t state = pa_stream_get_state(stream_);
-        if (state == PA_STREAM_READY)
+        if (state == PA_STREAM_READY || (PA_STREAM_IS_GOOD(state) && deadline.passed()))
             return kAudioNoError;
         if (!PA_STREAM_IS_GOOD(state))
             break;
@@ -206,8 +211,7 @@ AudioStatus PulseLink::Close()
     PulseServer::Lock lock(server_);
     if (!stream_)
         return kAudioNoError;
-    const AudioStatus status =
-        pa_stream_get_state(stream_) == PA_STREAM_READY ? kAudioNoError : LostStatus();
+    const AudioStatus status = PA_STREAM_IS_GOOD(pa_stream_get_state(stream_)) ? kAudioNoError : LostStatus();
     Release();
     return status;
 }

@@ -24,7 +24,7 @@
 namespace {
 
 // Longer than a loss and a return take to be found (a frozen server: the heartbeat's 4 s, the
-// 10 s hold-off, the connector's next attempt).
+// connector's next attempts).
 constexpr int kPatienceMilliseconds = 30000;
 constexpr const char* kSinkName = "Null Output"; // the private server's sink "private"
 // Well above the silence of a null sink's monitor, well below the generator's one tone.

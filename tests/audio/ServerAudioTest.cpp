@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "AudioTestSupport.h"
@@ -195,6 +196,13 @@ TEST_F(ServerAudio, DeviceChangeStopsAndStartsOnTheNewDevice)
 TEST_F(ServerAudio, VanishedDeviceIsReportedAndTheStartGoesOnOnTheDefault)
 {
     sink.Unload();
+    // The services hear of the removal from the server a moment later.
+    ASSERT_TRUE(runLoop.RunUntil(
+        [&] {
+            const std::vector<DeviceUID> listed = ListedDeviceUIDs(*services, AudioSide::Output);
+            return std::find(listed.begin(), listed.end(), sink.name) == listed.end();
+        },
+        kPatience));
     ToneSource tone;
     AudioStream output(kGeneratorStream, *services, runLoop, outputs, outputPopup, ToneSource::Render, &tone);
     LogCapture log;

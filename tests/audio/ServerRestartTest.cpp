@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include "AudioTestSupport.h"
 #include "support/LogCapture.h"
 #include "support/SoundServer.h"
 #include "audio/AudioDeviceCatalogue.h"
 #include "audio/AudioStatusCodes.h"
 #include "audio/AudioStream.h"
+#include "audio/InputGain.h"
 #include "audio/LoopbackDevice.h"
 #include "audio/ManualRunLoop.h"
 #include "audio/SystemAudioServices.h"
@@ -16,31 +22,81 @@ using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
 constexpr auto kPatience = std::chrono::seconds(20);
+// Longer than any call of the main thread takes without waiting on the server, far shorter
+// than the server's answer timeout.
+constexpr auto kNoWait = std::chrono::milliseconds(500);
+// A server that goes on after a freeze is connected to again at the connector's next attempt,
+// about a second later: well within this.
+constexpr auto kFoundAgain = std::chrono::seconds(5);
 
-TEST(ServerRestart, StreamsReportTheLossTheLoopbackPlaysOnAndAStartAfterTheReturnWorks)
+std::chrono::steady_clock::duration Took(const std::function<void()>& call)
 {
-    PrivateServer server;
-    ASSERT_TRUE(server.Start()) << "could not start a private sound server";
-    LogCapture log;
-    SystemAudioServices services(AudioMode::Auto, server.Address());
-    AudioDeviceCatalogue outputs, inputs;
-    GetSoundDevices(services, kGeneratorStream, outputs);
-    GetSoundDevices(services, kScopeStream, inputs);
-    TestPopup toSink, fromMonitor, fromLoopback;
-    toSink.selected = FindPopupItem(outputs, AudioSide::Output, "private").value_or(-1);
-    fromMonitor.selected = FindPopupItem(inputs, AudioSide::Input, "private.monitor").value_or(-1);
-    fromLoopback.selected = FindPopupItem(inputs, AudioSide::Input, LoopbackDevice::kUID).value_or(-1);
-    ASSERT_GE(toSink.selected, 0);
-    ASSERT_GE(fromMonitor.selected, 0);
+    const auto start = std::chrono::steady_clock::now();
+    call();
+    return std::chrono::steady_clock::now() - start;
+}
 
+// The services on a private server of the test's own, which the test kills or freezes and
+// brings back.
+class ServerRestart : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(server.Start()) << "could not start a private sound server"; }
+
+    // Connects the services, lists the devices, points the popups at the server's sink and
+    // its monitor and counts what the watch hears after the first answer.
+    void Connect()
+    {
+        services = std::make_unique<SystemAudioServices>(AudioMode::Auto, server.Address());
+        services->WatchDevices(runLoop, [this] { ++changes; });
+        ASSERT_TRUE(runLoop.RunUntil([&] { return changes == 1; }, kPatience)) << "the first answer is told";
+        changes = 0;
+        GetSoundDevices(*services, kGeneratorStream, outputs);
+        GetSoundDevices(*services, kScopeStream, inputs);
+        toSink.selected = FindPopupItem(outputs, AudioSide::Output, "private").value_or(-1);
+        fromMonitor.selected = FindPopupItem(inputs, AudioSide::Input, "private.monitor").value_or(-1);
+        ASSERT_GE(toSink.selected, 0);
+        ASSERT_GE(fromMonitor.selected, 0);
+    }
+
+    // Once the server is back and found again, choosing the devices again brings the streams
+    // back on it.
+    void ExpectStreamsBackOnTheServer(AudioStream& output, AudioStream& input, Capture& monitor)
+    {
+        CaptureStdout();
+        for (AudioStream* stream : {&output, &input}) {
+            if (stream->queue())
+                stream->stopSound();
+            stream->startSound();
+        }
+        const std::string printed = GetCapturedStdout();
+        EXPECT_NE(printed.find("AudioQueueStart err 0\n"), std::string::npos) << printed;
+        EXPECT_NE(printed.find("zWaterfallQueueIn err 0\n"), std::string::npos) << printed;
+        std::string uid;
+        output.queue()->GetCurrentDevice(uid);
+        EXPECT_EQ(uid, "private");
+        const int monitorBefore = monitor.buffers;
+        EXPECT_TRUE(runLoop.RunUntil([&] { return monitor.buffers >= monitorBefore + 2; }, kPatience));
+    }
+
+    PrivateServer server;
+    LogCapture log;
     ManualRunLoop runLoop;
     int changes = 0;
-    services.WatchDevices(runLoop, [&] { ++changes; });
+    std::unique_ptr<SystemAudioServices> services; // after the run loop its watch posts to
+    AudioDeviceCatalogue outputs, inputs;
+    TestPopup toSink, fromMonitor;
+};
+
+TEST_F(ServerRestart, StreamsReportTheLossTheLoopbackPlaysOnAndAStartAfterTheReturnWorks)
+{
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    TestPopup fromLoopback;
+    fromLoopback.selected = FindPopupItem(inputs, AudioSide::Input, LoopbackDevice::kUID).value_or(-1);
     ToneSource tone;
     Capture monitor, loopback;
-    AudioStream output(kGeneratorStream, services, runLoop, outputs, toSink, ToneSource::Render, &tone);
-    AudioStream serverInput(kWaterfallStream, services, runLoop, inputs, fromMonitor, Capture::Receive, &monitor);
-    AudioStream loopbackInput(kScopeStream, services, runLoop, inputs, fromLoopback, Capture::Receive, &loopback);
+    AudioStream output(kGeneratorStream, *services, runLoop, outputs, toSink, ToneSource::Render, &tone);
+    AudioStream serverInput(kWaterfallStream, *services, runLoop, inputs, fromMonitor, Capture::Receive, &monitor);
+    AudioStream loopbackInput(kScopeStream, *services, runLoop, inputs, fromLoopback, Capture::Receive, &loopback);
     CaptureStdout();
     output.startSound();
     serverInput.startSound();
@@ -68,43 +124,80 @@ TEST(ServerRestart, StreamsReportTheLossTheLoopbackPlaysOnAndAStartAfterTheRetur
     EXPECT_NE(GetCapturedStdout().find("AudioQueueStart err 0\n"), std::string::npos)
         << "with the server gone the output falls back on the loopback";
 
-    // Once the server is back and found again, choosing the device again brings the streams
-    // back on it.
     ASSERT_TRUE(server.Start());
     ASSERT_TRUE(runLoop.RunUntil([&] { return changes == 2; }, kPatience)) << "the watch hears of the return";
     EXPECT_TRUE(log.Contains("Connected to the sound server again"));
-    CaptureStdout();
-    output.stopSound();
-    output.startSound();
-    serverInput.startSound();
-    const std::string printed = GetCapturedStdout();
-    EXPECT_NE(printed.find("AudioQueueStart err 0\n"), std::string::npos) << printed;
-    EXPECT_NE(printed.find("zWaterfallQueueIn err 0\n"), std::string::npos) << printed;
-    std::string uid;
-    output.queue()->GetCurrentDevice(uid);
-    EXPECT_EQ(uid, "private");
-    const int monitorBefore = monitor.buffers;
-    EXPECT_TRUE(runLoop.RunUntil([&] { return monitor.buffers >= monitorBefore + 2; }, kPatience));
+    ExpectStreamsBackOnTheServer(output, serverInput, monitor);
 }
 
 // The services do not wait for a frozen server: they say the devices are not known yet, and
 // the watch tells when they are, once the server answers.
-TEST(ServerRestart, DevicesAreKnownWhenAFrozenServerAnswers)
+TEST_F(ServerRestart, DevicesAreKnownWhenAFrozenServerAnswers)
 {
-    PrivateServer server;
-    ASSERT_TRUE(server.Start()) << "could not start a private sound server";
     server.Stop();
-    SystemAudioServices services(AudioMode::Auto, server.Address());
-    EXPECT_FALSE(services.DevicesKnown());
-    ManualRunLoop runLoop;
-    int changes = 0;
-    services.WatchDevices(runLoop, [&] { ++changes; });
+    services = std::make_unique<SystemAudioServices>(AudioMode::Auto, server.Address());
+    EXPECT_FALSE(services->DevicesKnown());
+    services->WatchDevices(runLoop, [&] { ++changes; });
     server.Continue();
     ASSERT_TRUE(runLoop.RunUntil([&] { return changes == 1; }, kPatience));
-    EXPECT_TRUE(services.DevicesKnown());
-    AudioDeviceCatalogue outputs;
-    GetSoundDevices(services, kGeneratorStream, outputs);
+    EXPECT_TRUE(services->DevicesKnown());
+    GetSoundDevices(*services, kGeneratorStream, outputs);
     EXPECT_TRUE(FindPopupItem(outputs, AudioSide::Output, "private"));
+}
+
+// A server that freezes while the services are connected holds up none of the main thread's
+// calls: they are answered from what the services know of the server, or sent without
+// waiting. The heartbeat finds the loss as before, and the server is found again, and the
+// streams bound to it again, soon after it goes on.
+TEST_F(ServerRestart, NoCallWaitsOnAServerThatFrozeWhileConnectedAndItIsFoundAgainSoonAfterItGoesOn)
+{
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    const AudioDeviceID monitorDevice = inputs.deviceID[inputs.inputIndex[fromMonitor.selected]];
+
+    TestGainControls controls;
+    InputGain gain(*services, inputs, fromMonitor, controls);
+    ToneSource tone;
+    Capture monitor;
+    AudioStream output(kGeneratorStream, *services, runLoop, outputs, toSink, ToneSource::Render, &tone);
+    AudioStream input(kWaterfallStream, *services, runLoop, inputs, fromMonitor, Capture::Receive, &monitor, &gain);
+    output.startSound();
+    input.startSound();
+    ASSERT_TRUE(runLoop.RunUntil([&] { return monitor.buffers >= 1; }, kPatience));
+
+    server.Stop();
+    float volume = 0;
+    const std::vector<std::pair<const char*, std::function<void()>>> calls = {
+        {"listing the devices", [&] { GetSoundDevices(*services, kGeneratorStream, outputs); }},
+        {"setting the source's volume", [&] { gain.SetInputGain(0.5f); }},
+        {"reading the source's volume", [&] { services->GetInputVolume(monitorDevice, 2, volume); }},
+        {"closing and opening the output", [&] {
+             output.stopSound();
+             output.startSound();
+         }},
+    };
+    for (const auto& [what, call] : calls)
+        EXPECT_LT(Took(call), kNoWait) << what;
+    EXPECT_FALSE(log.ContainsPart("taken as gone")) << "the calls were made before the server was given up";
+    EXPECT_TRUE(FindPopupItem(outputs, AudioSide::Output, "private")) << "the devices are listed as they were";
+    EXPECT_NEAR(volume, 0.5f, 1e-4) << "the volume set is the one known";
+    EXPECT_TRUE(log.Contains(std::to_string(monitorDevice) + " AudioObjectSetPropertyData 0"));
+
+    EXPECT_TRUE(runLoop.RunUntil(
+        [&] {
+            return log.ContainsPart("Audio output stream on private stopped: the sound server went away") &&
+                   log.ContainsPart("Audio input stream on private.monitor stopped: the sound server went away") &&
+                   changes == 1;
+        },
+        kPatience));
+    EXPECT_TRUE(log.Contains("Sound server: no answer to a heartbeat within 3 s: taken as gone"));
+    EXPECT_TRUE(log.ContainsPart("No sound server (the sound server did not answer within 3 s)"));
+
+    server.Continue();
+    const auto continued = std::chrono::steady_clock::now();
+    ASSERT_TRUE(runLoop.RunUntil([&] { return changes == 2; }, kPatience)) << "the watch hears of the return";
+    EXPECT_LT(std::chrono::steady_clock::now() - continued, kFoundAgain);
+    EXPECT_TRUE(log.Contains("Connected to the sound server again"));
+    ExpectStreamsBackOnTheServer(output, input, monitor);
 }
 
 } // namespace
