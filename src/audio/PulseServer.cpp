@@ -34,27 +34,10 @@ void OperationStateChanged(pa_operation*, void* userdata)
     Signal(static_cast<pa_threaded_mainloop*>(userdata));
 }
 
-// What one request gathers, handed to the library's callbacks as their user data.
-template <typename Result>
-struct Reply {
-    pa_threaded_mainloop* mainloop;
-    Result result{};
-    bool ok = true;
-};
-
-void Succeeded(pa_context*, int success, void* userdata)
+void ModuleUnloaded(pa_context* context, int success, void*)
 {
-    auto* reply = static_cast<Reply<bool>*>(userdata);
-    reply->ok = success != 0;
-    Signal(reply->mainloop);
-}
-
-void ModuleLoaded(pa_context*, std::uint32_t index, void* userdata)
-{
-    auto* reply = static_cast<Reply<std::uint32_t>*>(userdata);
-    reply->result = index;
-    reply->ok = index != PA_INVALID_INDEX;
-    Signal(reply->mainloop);
+    if (!success)
+        LogFailure(context, "unloading a module");
 }
 
 } // namespace
@@ -125,6 +108,13 @@ void PulseServer::DropContext()
 {
     StopHeartbeat();
     directory_.Clear();
+    for (auto& [handle, module] : modules_) {
+        if (module.loading) {
+            pa_operation_cancel(module.loading);
+            pa_operation_unref(module.loading);
+        }
+    }
+    modules_.clear();
     if (!context_)
         return;
     pa_context_set_state_callback(context_, nullptr, nullptr);
@@ -254,29 +244,6 @@ AudioStatus PulseServer::Failure(const char* request)
     return LogFailure(context_, request) == PA_ERR_NOENTITY ? kAudioBadDevice : kAudioServerError;
 }
 
-AudioStatus PulseServer::Await(pa_operation* operation, const char* request)
-{
-    if (!operation)
-        return Failure(request);
-    pa_operation_set_state_callback(operation, OperationStateChanged, mainloop_);
-    {
-        const Deadline deadline(*this, kAnswerTimeout);
-        while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING && ContextReady()) {
-            if (deadline.passed()) {
-                GiveUp(request);
-                break;
-            }
-            pa_threaded_mainloop_wait(mainloop_);
-        }
-    }
-    const bool done = pa_operation_get_state(operation) == PA_OPERATION_DONE;
-    if (!done)
-        pa_operation_cancel(operation);
-    pa_operation_set_state_callback(operation, nullptr, nullptr);
-    pa_operation_unref(operation);
-    return done ? kAudioNoError : kAudioServerNotRunning;
-}
-
 AudioStatus PulseServer::ListDevices(std::vector<PulseDevice>& devices)
 {
     devices.clear();
@@ -330,33 +297,84 @@ AudioStatus PulseServer::SetSourceVolume(const std::string& name, const pa_cvolu
     return directory_.SendSourceVolume(name, volume) ? kAudioNoError : Failure("setting a source's volume");
 }
 
-AudioStatus PulseServer::LoadModule(const char* module, const std::string& arguments,
-                                    std::uint32_t& index)
+template <typename Done>
+bool PulseServer::WaitBriefly(std::chrono::microseconds wait, Done done)
+{
+    const Deadline deadline(*this, wait);
+    while (!done() && ContextReady() && !deadline.passed())
+        pa_threaded_mainloop_wait(mainloop_);
+    return done();
+}
+
+AudioStatus PulseServer::LoadModule(const char* module, const std::string& arguments, ModuleHandle& handle)
 {
     Lock lock(*this);
     if (!ContextReady())
         return kAudioServerNotRunning;
-    Reply<std::uint32_t> reply{mainloop_};
-    const AudioStatus status = Await(
-        pa_context_load_module(context_, module, arguments.c_str(), ModuleLoaded, &reply),
-        "loading a module");
-    if (status != kAudioNoError)
-        return status;
-    if (!reply.ok)
+    const auto request = modules_.emplace(nextModule_++, ModuleRequest{}).first;
+    ModuleRequest& loading = request->second;
+    loading.server = this;
+    loading.handle = request->first;
+    loading.loading = pa_context_load_module(context_, module, arguments.c_str(), ModuleLoaded, &loading);
+    if (!loading.loading) {
+        modules_.erase(request);
         return Failure("loading a module");
-    index = reply.result;
+    }
+    handle = loading.handle;
+    loading.awaited = true;
+    const bool answered = WaitBriefly(kModuleAnswerWait, [&] { return !loading.loading; });
+    loading.awaited = false;
+    if (answered && loading.index == PA_INVALID_INDEX) {
+        modules_.erase(request);
+        return Failure("loading a module");
+    }
     return kAudioNoError;
 }
 
-AudioStatus PulseServer::UnloadModule(std::uint32_t index)
+void PulseServer::ModuleLoaded(pa_context* context, std::uint32_t index, void* userdata)
+{
+    auto& module = *static_cast<ModuleRequest*>(userdata);
+    PulseServer& server = *module.server;
+    pa_operation_unref(module.loading);
+    module.loading = nullptr;
+    module.index = index;
+    Signal(server.mainloop_);
+    if (module.awaited)
+        return;
+    // Its loader has gone on; nobody waits for what follows.
+    const auto request = server.modules_.find(module.handle);
+    if (index == PA_INVALID_INDEX) {
+        LogFailure(context, "loading a module");
+        server.modules_.erase(request);
+    } else if (module.unloadWanted) {
+        if (pa_operation* unloading = server.SendUnload(request))
+            pa_operation_unref(unloading);
+    }
+}
+
+pa_operation* PulseServer::SendUnload(std::map<ModuleHandle, ModuleRequest>::iterator module)
+{
+    const std::uint32_t index = module->second.index;
+    modules_.erase(module);
+    return pa_context_unload_module(context_, index, ModuleUnloaded, nullptr);
+}
+
+AudioStatus PulseServer::UnloadModule(ModuleHandle handle, std::chrono::milliseconds answerWait)
 {
     Lock lock(*this);
-    if (!ContextReady())
-        return kAudioServerNotRunning;
-    Reply<bool> reply{mainloop_};
-    const AudioStatus status =
-        Await(pa_context_unload_module(context_, index, Succeeded, &reply), "unloading a module");
-    if (status != kAudioNoError)
-        return status;
-    return reply.ok ? kAudioNoError : Failure("unloading a module");
+    const auto module = modules_.find(handle);
+    if (module == modules_.end() || !ContextReady())
+        return kAudioNoError; // gone with its connection
+    if (module->second.loading) {
+        module->second.unloadWanted = true;
+        return kAudioNoError;
+    }
+    pa_operation* unloading = SendUnload(module);
+    if (!unloading)
+        return Failure("unloading a module");
+    pa_operation_set_state_callback(unloading, OperationStateChanged, mainloop_);
+    WaitBriefly(answerWait, [&] { return pa_operation_get_state(unloading) != PA_OPERATION_RUNNING; });
+    pa_operation_set_state_callback(unloading, nullptr, nullptr);
+    pa_operation_unref(unloading);
+    return kAudioNoError;
 }

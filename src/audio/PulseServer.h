@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,12 +17,13 @@
 // by the next Connect, so a server that comes back is found again.
 //
 // The requests about the devices are answered from what the client knows (a PulseDirectory,
-// loaded by Connect), and a volume is sent without waiting for its answer, so that none of
-// them waits on a server that stopped answering (stopped, hung). Such a server is taken as
-// gone: a connection attempt, or a module's loading or unloading, gives up after
-// kAnswerTimeout, and while connected the server is asked every kHeartbeatInterval to answer
-// within kAnswerTimeout, so that the streams on a server that froze fail as those on one
-// that died do. The first Connect after a server was given up on fails at once.
+// loaded by Connect), a volume is sent without waiting for its answer, and a module's loading
+// or unloading waits for its answer only briefly, so that none of them holds the main thread
+// on a server that stopped answering (stopped, hung). Such a server is taken as gone: a
+// connection attempt gives up after kAnswerTimeout, and while connected the server is asked
+// every kHeartbeatInterval to answer within kAnswerTimeout, so that the streams on a server
+// that froze fail as those on one that died do. The first Connect after a server was given up
+// on fails at once.
 class PulseServer {
 public:
     static constexpr auto kAnswerTimeout = std::chrono::seconds(3);
@@ -46,8 +48,17 @@ public:
     AudioStatus GetSourceVolume(const std::string& name, pa_cvolume& volume);
     // Sent without waiting for the server's answer; a refusal is logged when it comes.
     AudioStatus SetSourceVolume(const std::string& name, const pa_cvolume& volume);
-    AudioStatus LoadModule(const char* module, const std::string& arguments, std::uint32_t& index);
-    AudioStatus UnloadModule(std::uint32_t index);
+    // A module the client asked the server to load: the client's own name for it, as the
+    // server's index may come only after the call returns.
+    using ModuleHandle = std::uint64_t;
+    // Loading and unloading wait for the server's answer at most kModuleAnswerWait (a server
+    // that answers takes a few milliseconds); an answer that comes later is acted on then, and
+    // a module unloaded before its load was answered is unloaded as soon as it is. A failure
+    // the server reports in time is returned; a later one is logged. The modules are
+    // forgotten with the connection: a server found again has another set.
+    static constexpr auto kModuleAnswerWait = std::chrono::milliseconds(100);
+    AudioStatus LoadModule(const char* module, const std::string& arguments, ModuleHandle& handle);
+    AudioStatus UnloadModule(ModuleHandle handle, std::chrono::milliseconds answerWait = kModuleAnswerWait);
 
     // Holds the main loop's lock, as every call into the library from outside its thread must.
     class Lock {
@@ -87,8 +98,6 @@ public:
     bool ContextReady() const;
     // The status for the context's last error, logged with what was being done.
     AudioStatus Failure(const char* request);
-    // Waits for a request to finish, at most kAnswerTimeout; with the lock held.
-    AudioStatus Await(pa_operation* operation, const char* request);
 
 private:
     static void HeartbeatDue(pa_mainloop_api* api, pa_time_event* event, const struct timeval* time,
@@ -100,6 +109,21 @@ private:
     // Takes a server that did not answer while doing what as gone.
     void GiveUp(const char* doing);
 
+    struct ModuleRequest {
+        PulseServer* server = nullptr;
+        ModuleHandle handle = 0;
+        pa_operation* loading = nullptr; // until the server answered the load
+        std::uint32_t index = PA_INVALID_INDEX;
+        bool awaited = false; // its loader waits for the answer
+        bool unloadWanted = false;
+    };
+    static void ModuleLoaded(pa_context* context, std::uint32_t index, void* userdata);
+    // Sends the unloading of an answered module and forgets it; the operation, or null.
+    pa_operation* SendUnload(std::map<ModuleHandle, ModuleRequest>::iterator module);
+    // Waits until done() or for at most wait, with the lock held; false when the wait ended first.
+    template <typename Done>
+    bool WaitBriefly(std::chrono::microseconds wait, Done done);
+
     const std::string address_;
     pa_threaded_mainloop* mainloop_ = nullptr;
     pa_context* context_ = nullptr;
@@ -107,6 +131,8 @@ private:
     pa_operation* ping_ = nullptr;
     pa_usec_t pingSent_ = 0;
     PulseDirectory directory_;
+    std::map<ModuleHandle, ModuleRequest> modules_; // stable: the library's callbacks hold them
+    ModuleHandle nextModule_ = 1;
     bool gaveUp_ = false;
     bool abandoned_ = false;
 };

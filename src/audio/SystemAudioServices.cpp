@@ -39,8 +39,10 @@ SystemAudioServices::SystemAudioServices(AudioMode mode, std::string serverAddre
 
 SystemAudioServices::~SystemAudioServices()
 {
+    // A play-through left behind would go on playing the input after the end: the server is
+    // waited for, as long as it may take to answer.
     for (const auto& [device, module] : playThroughModules_)
-        server_->UnloadModule(module);
+        server_->UnloadModule(module, PulseServer::kAnswerTimeout);
 }
 
 bool SystemAudioServices::ServerReachable()
@@ -238,7 +240,7 @@ AudioStatus SystemAudioServices::SetPlayThrough(AudioDeviceID device, std::uint3
     std::string source;
     if (!QuoteModuleValue(serverDevice->name, source))
         return kAudioParameterError;
-    std::uint32_t module = 0;
+    PulseServer::ModuleHandle module = 0;
     const AudioStatus status = server_->LoadModule(kPlayThroughModule, "source=" + source, module);
     if (status == kAudioNoError)
         playThroughModules_[device] = module;

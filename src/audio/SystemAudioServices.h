@@ -72,5 +72,5 @@ private:
     std::map<std::pair<bool, std::string>, AudioDeviceID> identifiers_;
     std::map<AudioDeviceID, PulseDevice> serverDevices_;
     AudioDeviceID nextIdentifier_ = 1;
-    std::map<AudioDeviceID, std::uint32_t> playThroughModules_;
+    std::map<AudioDeviceID, PulseServer::ModuleHandle> playThroughModules_;
 };

@@ -159,9 +159,10 @@ TEST_F(ServerAudio, PlayThroughLoadsALoopbackFromTheSourceAndRemovesIt)
             ++count;
         return count;
     };
-    EXPECT_EQ(loopbacks(), 1);
+    // A server that answers late has the module a moment after the call returned.
+    EXPECT_TRUE(runLoop.RunUntil([&] { return loopbacks() == 1; }, kPatience));
     EXPECT_EQ(services->SetPlayThrough(device, 0, 0), 0);
-    EXPECT_EQ(loopbacks(), 0);
+    EXPECT_TRUE(runLoop.RunUntil([&] { return loopbacks() == 0; }, kPatience));
 }
 
 TEST_F(ServerAudio, DeviceChangeStopsAndStartsOnTheNewDevice)

@@ -174,6 +174,10 @@ TEST_F(ServerRestart, NoCallWaitsOnAServerThatFrozeWhileConnectedAndItIsFoundAga
              output.stopSound();
              output.startSound();
          }},
+        {"turning the play-through on and off", [&] {
+             services->SetPlayThrough(monitorDevice, 0, 1);
+             services->SetPlayThrough(monitorDevice, 0, 0);
+         }},
     };
     for (const auto& [what, call] : calls)
         EXPECT_LT(Took(call), kNoWait) << what;
