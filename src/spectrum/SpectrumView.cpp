@@ -70,10 +70,13 @@ void SpectrumView::paintEvent(QPaintEvent*)
 const QImage& SpectrumView::gridLayer()
 {
     const SpectrumSettings& settings = engine_->settings;
-    const GridKey key{size(), settings.startHz, settings.endHz, settings.logMode, settings.labelGrey};
+    const qreal pixelRatio = devicePixelRatioF();
+    const GridKey key{size(), pixelRatio, settings.startHz, settings.endHz, settings.logMode, settings.labelGrey};
     if (gridKey_ == key)
         return gridLayer_;
-    gridLayer_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    // As many pixels as the screen gives the view, so that the grid is as sharp as the trace.
+    gridLayer_ = QImage(size() * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+    gridLayer_.setDevicePixelRatio(pixelRatio);
     gridLayer_.fill(Qt::transparent);
     QPainter painter(&gridLayer_);
     PainterDrawingSink sink(painter, height());

@@ -56,6 +56,7 @@ private:
     // What the grid's layer shows.
     struct GridKey {
         QSize size;
+        qreal pixelRatio = 1;
         double startHz = 0;
         double endHz = 0;
         std::int32_t logMode = 0;
