@@ -322,10 +322,18 @@ AudioStatus PulseServer::LoadModule(const char* module, const std::string& argum
     }
     handle = loading.handle;
     loading.awaited = true;
-    const bool answered = WaitBriefly(kModuleAnswerWait, [&] { return !loading.loading; });
-    loading.awaited = false;
-    if (answered && loading.index == PA_INVALID_INDEX) {
-        modules_.erase(request);
+    // Looked up anew after every wait: a connection dropped meanwhile takes the request with it.
+    const auto answered = [&] {
+        const auto found = modules_.find(handle);
+        return found == modules_.end() || !found->second.loading;
+    };
+    WaitBriefly(kModuleAnswerWait, answered);
+    const auto found = modules_.find(handle);
+    if (found == modules_.end())
+        return kAudioServerNotRunning;
+    found->second.awaited = false;
+    if (!found->second.loading && found->second.index == PA_INVALID_INDEX) {
+        modules_.erase(found);
         return Failure("loading a module");
     }
     return kAudioNoError;
