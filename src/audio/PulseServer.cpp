@@ -311,17 +311,14 @@ AudioStatus PulseServer::LoadModule(const char* module, const std::string& argum
     Lock lock(*this);
     if (!ContextReady())
         return kAudioServerNotRunning;
-    const auto request = modules_.emplace(nextModule_++, ModuleRequest{}).first;
+    handle = nextModule_++;
+    const auto request = modules_.emplace(handle, ModuleRequest{.server = this, .handle = handle, .awaited = true}).first;
     ModuleRequest& loading = request->second;
-    loading.server = this;
-    loading.handle = request->first;
     loading.loading = pa_context_load_module(context_, module, arguments.c_str(), ModuleLoaded, &loading);
     if (!loading.loading) {
         modules_.erase(request);
         return Failure("loading a module");
     }
-    handle = loading.handle;
-    loading.awaited = true;
     // Looked up anew after every wait: a connection dropped meanwhile takes the request with it.
     const auto answered = [&] {
         const auto found = modules_.find(handle);

@@ -209,12 +209,7 @@ TEST_F(ScopeWindowFixture, TheInputChosenInEitherWindowUnderTheSharedKeyIsSelect
     fixture.Store(QStringLiteral("inputPopup"), QStringLiteral("1")); // as the spectrum window saved it
     fixture.Start();
     // Plugged in after start-up: the scope's own catalogue, built at its opening, sees it.
-    FakeDevice line;
-    line.id = 9;
-    line.name = "Line In";
-    line.uid = "line";
-    line.inputBuffers = {2};
-    fixture.audio().devices.push_back(line);
+    fixture.audio().devices.push_back(FakeDevice{.id = 9, .name = "Line In", .uid = "line", .inputBuffers = {2}});
     ScopeController& scope = fixture.Open<ScopeController>("scope");
     EXPECT_EQ(scope.ui.inputPanel->inputPopup->currentText(), QStringLiteral("Line In"));
     EXPECT_EQ(Input().device, "line");

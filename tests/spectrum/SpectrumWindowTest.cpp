@@ -288,12 +288,8 @@ TEST(SpectrumWindowTest, TheInputPopupKeyIsSharedAndAnIndexBeyondTheListSelectsT
         SCOPED_TRACE(stored);
         AppFixture fixture;
         fixture.Start();
-        FakeDevice lineIn;
-        lineIn.id = 4;
-        lineIn.name = "Line In";
-        lineIn.uid = "line-in";
-        lineIn.inputBuffers = {2};
-        fixture.audio().devices.push_back(lineIn); // seen by the catalogue the window builds
+        // Seen by the catalogue the window builds.
+        fixture.audio().devices.push_back(FakeDevice{.id = 4, .name = "Line In", .uid = "line-in", .inputBuffers = {2}});
         fixture.app().preferences().setInteger(QStringLiteral("inputPopup"), stored);
 
         SpectrumController& window = OpenSpectrum(fixture);

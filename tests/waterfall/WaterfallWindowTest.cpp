@@ -464,12 +464,7 @@ TEST(WaterfallWindowTest, PlayThroughRoutesTheChosenInputDevice)
 {
     WaterfallWindowFixture fixture;
     fixture.app.Start();
-    FakeDevice line;
-    line.id = 4;
-    line.name = "Line In";
-    line.uid = "line-in";
-    line.inputBuffers = {2};
-    fixture.app.audio().devices.push_back(line);
+    fixture.app.audio().devices.push_back(FakeDevice{.id = 4, .name = "Line In", .uid = "line-in", .inputBuffers = {2}});
     WaterfallController& window = fixture.Open();
     ASSERT_EQ(window.ui.inputPanel->inputPopup->count(), 2);
     LogCapture log;
