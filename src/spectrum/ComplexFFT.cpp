@@ -1,5 +1,6 @@
 #include "spectrum/ComplexFFT.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -7,6 +8,12 @@ namespace {
 
 // The transform's own value of 2 pi, to fourteen decimals: its twiddles are fixed by it.
 constexpr double kFFTTwoPi = 6.28318530717959;
+
+// A transform of fewer points fits the first-level cache: each twiddle stays in a register
+// while it walks its stage. From this size on, the stages are walked in the data's order
+// instead, a run of twiddles at a time, which costs a load per twiddle but no cache misses.
+constexpr std::int64_t kInDataOrderFrom = 8192;
+constexpr std::int64_t kTwiddleRun = 64;
 
 void SwapComplex(double* data, std::int64_t a, std::int64_t b)
 {
@@ -29,6 +36,88 @@ void BitReverse(double* data, std::int64_t n)
     }
 }
 
+// The twiddles of one stage, w_m = e^(i theta m) for m = 0, 1, …, made one after the other by
+// the trigonometric recurrence in extended precision.
+class TwiddleRecurrence {
+public:
+    long double wr = 1.0L;
+    long double wi = 0.0L;
+
+    TwiddleRecurrence(std::int64_t span, std::int64_t sign)
+    {
+        const double theta = kFFTTwoPi / double(span * sign);
+        const double s = std::sin(theta / 2);
+        wpr_ = -2.0L * s * s;
+        wpi_ = std::sin(theta);
+    }
+
+    void Step()
+    {
+        const long double previousWr = wr;
+        wr = wr * wpr_ - wi * wpi_ + wr;
+        wi = wi * wpr_ + previousWr * wpi_ + wi;
+    }
+
+private:
+    long double wpr_;
+    long double wpi_;
+};
+
+// The products are carried in extended precision; the data is rounded to double after each
+// butterfly.
+inline void Butterfly(double* zk, double* zj, long double wr, long double wi)
+{
+    const long double tr = wr * zj[0] - wi * zj[1];
+    const long double ti = wr * zj[1] + wi * zj[0];
+    zj[0] = double(zk[0] - tr);
+    zj[1] = double(zk[1] - ti);
+    zk[0] = double(zk[0] + tr);
+    zk[1] = double(zk[1] + ti);
+}
+
+// A twiddle kept as two doubles each part, which add up to it exactly in extended precision:
+// loading it so is much cheaper than loading an extended value.
+struct SplitTwiddle {
+    double rHigh, rLow, iHigh, iLow;
+
+    explicit SplitTwiddle(const TwiddleRecurrence& w)
+        : rHigh(double(w.wr)), rLow(double(w.wr - rHigh)), iHigh(double(w.wi)), iLow(double(w.wi - iHigh))
+    {
+    }
+    SplitTwiddle() = default;
+    long double Real() const { return rHigh + (long double)rLow; }
+    long double Imaginary() const { return iHigh + (long double)iLow; }
+};
+
+// Butterflies of one stage, h apart, twiddle by twiddle.
+void StageByTwiddle(double* data, std::int64_t n, std::int64_t h, TwiddleRecurrence& w)
+{
+    for (std::int64_t m = 0; m < h; ++m) {
+        for (std::int64_t k = m; k < n; k += 2 * h)
+            Butterfly(data + 2 * k, data + 2 * (k + h), w.wr, w.wi);
+        w.Step();
+    }
+}
+
+// The same butterflies in the data's order.
+void StageInDataOrder(double* data, std::int64_t n, std::int64_t h, TwiddleRecurrence& w)
+{
+    for (std::int64_t first = 0; first < h; first += kTwiddleRun) {
+        const std::int64_t count = std::min(kTwiddleRun, h - first);
+        SplitTwiddle run[kTwiddleRun];
+        for (std::int64_t m = 0; m < count; ++m) {
+            run[m] = SplitTwiddle(w);
+            w.Step();
+        }
+        for (std::int64_t k = first; k < n; k += 2 * h) {
+            double* zk = data + 2 * k;
+            double* zj = zk + 2 * h;
+            for (std::int64_t m = 0; m < count; ++m)
+                Butterfly(zk + 2 * m, zj + 2 * m, run[m].Real(), run[m].Imaginary());
+        }
+    }
+}
+
 } // namespace
 
 void ComplexFFT(double* data, std::int64_t n, std::int64_t sign)
@@ -36,31 +125,11 @@ void ComplexFFT(double* data, std::int64_t n, std::int64_t sign)
     if (n < 1)
         return;
     BitReverse(data, n);
-
-    // The twiddle, its recurrence factors and the butterfly products are carried in extended
-    // precision; the data is rounded to double after each butterfly.
     for (std::int64_t h = 1; 2 * h <= n; h *= 2) {
-        const std::int64_t span = 2 * h;
-        const double theta = kFFTTwoPi / double(span * sign);
-        const double s = std::sin(theta / 2);
-        const long double wpr = -2.0L * s * s;
-        const long double wpi = std::sin(theta);
-        long double wr = 1.0L;
-        long double wi = 0.0L;
-        for (std::int64_t m = 0; m < h; ++m) {
-            for (std::int64_t k = m; k < n; k += span) {
-                double* zk = data + 2 * k;
-                double* zj = data + 2 * (k + h);
-                const long double tr = wr * zj[0] - wi * zj[1];
-                const long double ti = wr * zj[1] + wi * zj[0];
-                zj[0] = double(zk[0] - tr);
-                zj[1] = double(zk[1] - ti);
-                zk[0] = double(zk[0] + tr);
-                zk[1] = double(zk[1] + ti);
-            }
-            const long double previousWr = wr;
-            wr = wr * wpr - wi * wpi + wr;
-            wi = wi * wpr + previousWr * wpi + wi;
-        }
+        TwiddleRecurrence w(2 * h, sign);
+        if (n < kInDataOrderFrom || h < kTwiddleRun)
+            StageByTwiddle(data, n, h, w);
+        else
+            StageInDataOrder(data, n, h, w);
     }
 }

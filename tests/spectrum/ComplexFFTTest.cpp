@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -37,6 +39,59 @@ std::vector<double> DirectTransform(const std::vector<double>& x, std::int64_t n
         z[2 * k + 1] = double(im);
     }
     return z;
+}
+
+// The transform as its recurrence defines it, twiddle after twiddle: the sequence of
+// extended-precision operations every order of the butterflies has to reproduce bit for bit.
+void TwiddleOrderTransform(std::vector<double>& z, std::int64_t n, std::int64_t sign)
+{
+    for (std::int64_t a = 0, b = 0; a < n; ++a) {
+        if (b > a) {
+            std::swap(z[2 * a], z[2 * b]);
+            std::swap(z[2 * a + 1], z[2 * b + 1]);
+        }
+        std::int64_t c = n / 2;
+        for (; c >= 1 && b >= c; c /= 2)
+            b -= c;
+        b += c;
+    }
+    for (std::int64_t h = 1; 2 * h <= n; h *= 2) {
+        const double theta = 6.28318530717959 / double(2 * h * sign);
+        const double s = std::sin(theta / 2);
+        const long double wpr = -2.0L * s * s;
+        const long double wpi = std::sin(theta);
+        long double wr = 1.0L;
+        long double wi = 0.0L;
+        for (std::int64_t m = 0; m < h; ++m) {
+            for (std::int64_t k = m; k < n; k += 2 * h) {
+                double* zk = &z[std::size_t(2 * k)];
+                double* zj = &z[std::size_t(2 * (k + h))];
+                const long double tr = wr * zj[0] - wi * zj[1];
+                const long double ti = wr * zj[1] + wi * zj[0];
+                zj[0] = double(zk[0] - tr);
+                zj[1] = double(zk[1] - ti);
+                zk[0] = double(zk[0] + tr);
+                zk[1] = double(zk[1] + ti);
+            }
+            const long double previousWr = wr;
+            wr = wr * wpr - wi * wpi + wr;
+            wi = wi * wpr + previousWr * wpi + wi;
+        }
+    }
+}
+
+TEST(ComplexFFT, EverySizeGivesTheBitsOfTheTwiddleOrder)
+{
+    for (std::int64_t sign : {+1, -1}) {
+        for (std::int64_t n = 1; n <= 131072; n *= 2) {
+            std::vector<double> data = RandomComplex(n, unsigned(n + sign));
+            std::vector<double> expected = data;
+            TwiddleOrderTransform(expected, n, sign);
+            ComplexFFT(data.data(), n, sign);
+            ASSERT_EQ(0, std::memcmp(data.data(), expected.data(), data.size() * sizeof(double)))
+                << "n " << n << " sign " << sign;
+        }
+    }
 }
 
 TEST(ComplexFFT, MatchesTheDirectTransformOnSmallSizes)
