@@ -9,9 +9,10 @@ namespace {
 // The transform's own value of 2 pi, to fourteen decimals: its twiddles are fixed by it.
 constexpr double kFFTTwoPi = 6.28318530717959;
 
-// A transform of fewer points fits the first-level cache: each twiddle stays in a register
-// while it walks its stage. From this size on, the stages are walked in the data's order
-// instead, a run of twiddles at a time, which costs a load per twiddle but no cache misses.
+// The butterflies of a stage work on pairs of their own, so the order they run in changes no
+// bit. Below this size the data stays in the nearest caches, and each twiddle is kept in a
+// register while it walks the stage. From this size on, a stage walks the data in order
+// instead, a run of twiddles at a time: a load per butterfly in place of cache misses.
 constexpr std::int64_t kInDataOrderFrom = 8192;
 constexpr std::int64_t kTwiddleRun = 64;
 
