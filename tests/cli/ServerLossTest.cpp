@@ -66,10 +66,11 @@ TEST(ServerLoss, PlayEndsWhenTheServerIsGoneSaysHowMuchWasPlayedAndFails)
         EXPECT_NE(run->err.find(" s played, "), std::string::npos) << run->err;
         EXPECT_NE(run->err.find(": the sound server went away\n"), std::string::npos) << run->err;
         EXPECT_EQ(run->err.find(std::string(kLongRun) + " s played"), std::string::npos) << run->err;
-        if (entry.loss == Loss::Frozen)
+        if (entry.loss == Loss::Frozen) {
             EXPECT_NE(run->err.find("Sound server: no answer to a heartbeat within 3 s: taken as gone"),
                       std::string::npos)
                 << run->err;
+        }
     }
 }
 
