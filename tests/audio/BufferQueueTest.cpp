@@ -1,5 +1,6 @@
 #include "audio/BufferQueue.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -73,8 +74,8 @@ TEST(BufferQueue, InputWithEveryBufferHeldDropsAndCountsNewAudio)
     ASSERT_TRUE(runLoop.RunUntil([&] { return holder.held.size() == 2; }, std::chrono::seconds(5)));
     EXPECT_EQ(holder.held[0]->audioDataByteSize, kBytes);
     EXPECT_EQ(holder.contents[0], Bytes(kBytes, 1));
-    std::vector<std::byte> straddled = Bytes(6, 1);
-    straddled.resize(kBytes, std::byte(2));
+    std::vector<std::byte> straddled = Bytes(kBytes, 2);
+    std::fill_n(straddled.begin(), 6, std::byte(1));
     EXPECT_EQ(holder.contents[1], straddled);
 
     // The callback holds both buffers: what arrives now is dropped, not written into them.
