@@ -76,8 +76,8 @@ inline void Butterfly(double* zk, double* zj, long double wr, long double wi)
     zk[1] = double(zk[1] + ti);
 }
 
-// A twiddle kept as two doubles each part, which add up to it exactly in extended precision:
-// loading it so is much cheaper than loading an extended value.
+// A twiddle whose parts are each kept as two doubles that add up to the part exactly in extended
+// precision: loading a part so is much cheaper than loading an extended value.
 struct SplitTwiddle {
     double rHigh, rLow, iHigh, iLow;
 
@@ -86,8 +86,8 @@ struct SplitTwiddle {
     {
     }
     SplitTwiddle() = default;
-    long double Real() const { return rHigh + (long double)rLow; }
-    long double Imaginary() const { return iHigh + (long double)iLow; }
+    long double Real() const { return static_cast<long double>(rHigh) + rLow; }
+    long double Imaginary() const { return static_cast<long double>(iHigh) + iLow; }
 };
 
 // Butterflies of one stage, h apart, twiddle by twiddle.
