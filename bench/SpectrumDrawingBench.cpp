@@ -4,6 +4,7 @@
 // blended over the trace, as the view does.
 #include "audio/ReuseQueue.h"
 #include "audio/StreamProfile.h"
+#include "base/AudioFormat.h"
 #include "base/Log.h"
 #include "spectrum/SpectrumDrawing.h"
 #include "spectrum/SpectrumEngine.h"
@@ -25,6 +26,10 @@
 namespace {
 
 constexpr sonarith::ViewSize kViewSize{675, 400};
+constexpr double kToneHz = 1000;
+constexpr double kHalfScale = 16383;
+// Enough buffers for one transform of N 16384.
+constexpr int kBuffers = 2;
 
 std::unique_ptr<SpectrumEngine> ToneSpectrum()
 {
@@ -34,18 +39,18 @@ std::unique_ptr<SpectrumEngine> ToneSpectrum()
     engine->settings.numAvg = kFirstRunSpectrumNumAvg;
     engine->settings.startHz = kFirstRunSpectrumStartHz;
     engine->settings.endHz = kFirstRunSpectrumEndHz;
-    engine->settings.gridMode = true;
-    engine->settings.labelGrey = 1.0f;
+    engine->settings.gridMode = kFirstRunSpectrumGridMode != 0;
+    engine->settings.labelGrey = float(kSpectrumBrightestGrid * kSpectrumLabelGreyPerGridStep);
     const StreamRecord record = MakeStreamRecord(kInputFramesPerBuffer);
     ReuseQueue queue;
     std::vector<std::int16_t> samples(2 * kInputFramesPerBuffer);
-    for (int buffers = 0, frame = 0; buffers < 2; ++buffers) {
+    const auto bytes = std::uint32_t(samples.size() * sizeof(std::int16_t));
+    for (int buffers = 0, frame = 0; buffers < kBuffers; ++buffers) {
         for (std::size_t i = 0; i < kInputFramesPerBuffer; ++i, ++frame) {
-            const double value = 16383 * std::sin(2 * std::numbers::pi * 1000 * frame / 44100.0);
+            const double value = kHalfScale * std::sin(2 * std::numbers::pi * kToneHz * frame / sonarith::kSampleRate);
             samples[2 * i] = samples[2 * i + 1] = std::int16_t(std::lround(value));
         }
-        AudioQueueBuffer buffer{reinterpret_cast<std::byte*>(samples.data()),
-                                std::uint32_t(samples.size() * 2), std::uint32_t(samples.size() * 2)};
+        AudioQueueBuffer buffer{reinterpret_cast<std::byte*>(samples.data()), bytes, bytes};
         SpectrumInputCallback(engine.get(), record, queue, buffer);
     }
     return engine;
