@@ -61,7 +61,7 @@ QString AskFileToSave(UserDialogs& dialogs, Preferences& preferences, QWidget* p
 QString AskFileToOpen(UserDialogs& dialogs, Preferences& preferences, QWidget* parent, const QString& message,
                       const FileKind& kind)
 {
-    const QString path = dialogs.openFileName(parent, {message, StartFolder(preferences, kind), kind.filter, {}});
+    const QString path = dialogs.openFileName(parent, {message, StartFolder(preferences, kind), kind.filter, {}, {}});
     RememberFolder(preferences, kind, path);
     return path;
 }
