@@ -61,26 +61,30 @@ std::span<const double> Power(const SpectrumEngine& engine)
     return std::span(engine.state.power).first(std::size_t(engine.state.transformSize));
 }
 
-void TraceLayer(benchmark::State& state)
+// Draws with `draw` on a view-sized image once an iteration.
+template <typename Draw>
+void DrawOnViewImage(benchmark::State& state, Draw draw)
 {
-    const auto engine = ToneSpectrum();
     QImage image(int(kViewSize.width), int(kViewSize.height), QImage::Format_RGB32);
     for (auto _ : state) {
         QPainter painter(&image);
         PainterDrawingSink sink(painter, kViewSize.height);
-        DrawSpectrumTrace(sink, kViewSize, engine->settings, Power(*engine));
+        draw(sink);
     }
+}
+
+void TraceLayer(benchmark::State& state)
+{
+    const auto engine = ToneSpectrum();
+    DrawOnViewImage(state, [&](sonarith::DrawingSink& sink) {
+        DrawSpectrumTrace(sink, kViewSize, engine->settings, Power(*engine));
+    });
 }
 
 void GridDrawn(benchmark::State& state)
 {
     const auto engine = ToneSpectrum();
-    QImage image(int(kViewSize.width), int(kViewSize.height), QImage::Format_RGB32);
-    for (auto _ : state) {
-        QPainter painter(&image);
-        PainterDrawingSink sink(painter, kViewSize.height);
-        DrawSpectrumGrid(sink, kViewSize, engine->settings);
-    }
+    DrawOnViewImage(state, [&](sonarith::DrawingSink& sink) { DrawSpectrumGrid(sink, kViewSize, engine->settings); });
 }
 
 void GridLayerBlended(benchmark::State& state)
