@@ -15,6 +15,9 @@ constexpr double kFFTTwoPi = 6.28318530717959;
 // instead, a run of twiddles at a time: a load per butterfly in place of cache misses.
 constexpr std::int64_t kInDataOrderFrom = 8192;
 constexpr std::int64_t kTwiddleRun = 64;
+// Except for the last stages: walked twiddle by twiddle, a stage of half-length h reads n / h
+// streams of data, each in order, and up to this many the caches hold them all.
+constexpr std::int64_t kStreamsByTwiddle = 8;
 
 void SwapComplex(double* data, std::int64_t a, std::int64_t b)
 {
@@ -128,7 +131,7 @@ void ComplexFFT(double* data, std::int64_t n, std::int64_t sign)
     BitReverse(data, n);
     for (std::int64_t h = 1; 2 * h <= n; h *= 2) {
         TwiddleRecurrence w(2 * h, sign);
-        if (n < kInDataOrderFrom || h < kTwiddleRun)
+        if (n < kInDataOrderFrom || h < kTwiddleRun || n / h <= kStreamsByTwiddle)
             StageByTwiddle(data, n, h, w);
         else
             StageInDataOrder(data, n, h, w);
