@@ -15,8 +15,10 @@ constexpr double kFFTTwoPi = 6.28318530717959;
 // instead, a run of twiddles at a time: a load per butterfly in place of cache misses.
 constexpr std::int64_t kInDataOrderFrom = 8192;
 constexpr std::int64_t kTwiddleRun = 64;
-// Except for the last stages: walked twiddle by twiddle, a stage of half-length h reads n / h
-// streams of data, each in order, and up to this many the caches hold them all.
+// Except for the last stages, which have so few butterflies per twiddle that making a run of
+// twiddles, one after the other, costs as much as the butterflies: walked twiddle by twiddle,
+// the recurrence overlaps the butterflies, and a stage of half-length h reads n / h streams
+// of data, each in order; up to this many the caches hold them all.
 constexpr std::int64_t kStreamsByTwiddle = 8;
 
 void SwapComplex(double* data, std::int64_t a, std::int64_t b)
