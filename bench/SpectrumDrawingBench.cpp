@@ -39,7 +39,7 @@ std::unique_ptr<SpectrumEngine> ToneSpectrum()
     engine->settings.numAvg = kFirstRunSpectrumNumAvg;
     engine->settings.startHz = kFirstRunSpectrumStartHz;
     engine->settings.endHz = kFirstRunSpectrumEndHz;
-    engine->settings.gridMode = kFirstRunSpectrumGridMode != 0;
+    engine->settings.gridMode = kFirstRunSpectrumGridMode;
     engine->settings.labelGrey = float(kSpectrumBrightestGrid * kSpectrumLabelGreyPerGridStep);
     const StreamRecord record = MakeStreamRecord(kInputFramesPerBuffer);
     ReuseQueue queue;
@@ -54,11 +54,6 @@ std::unique_ptr<SpectrumEngine> ToneSpectrum()
         SpectrumInputCallback(engine.get(), record, queue, buffer);
     }
     return engine;
-}
-
-std::span<const double> Power(const SpectrumEngine& engine)
-{
-    return std::span(engine.state.power).first(std::size_t(engine.state.transformSize));
 }
 
 // Draws with `draw` on a view-sized image once an iteration.
@@ -77,7 +72,7 @@ void TraceLayer(benchmark::State& state)
 {
     const auto engine = ToneSpectrum();
     DrawOnViewImage(state, [&](sonarith::DrawingSink& sink) {
-        DrawSpectrumTrace(sink, kViewSize, engine->settings, Power(*engine));
+        DrawSpectrumTrace(sink, kViewSize, engine->settings, LastTransformPower(*engine));
     });
 }
 

@@ -124,6 +124,13 @@ void StageInDataOrder(double* data, std::int64_t n, std::int64_t h, TwiddleRecur
     }
 }
 
+// Whether the stage of half-length h of an n-point transform is walked twiddle by twiddle
+// rather than in the data's order.
+bool WalksByTwiddle(std::int64_t n, std::int64_t h)
+{
+    return n < kInDataOrderFrom || h < kTwiddleRun || n / h <= kStreamsByTwiddle;
+}
+
 } // namespace
 
 void ComplexFFT(double* data, std::int64_t n, std::int64_t sign)
@@ -133,7 +140,7 @@ void ComplexFFT(double* data, std::int64_t n, std::int64_t sign)
     BitReverse(data, n);
     for (std::int64_t h = 1; 2 * h <= n; h *= 2) {
         TwiddleRecurrence w(2 * h, sign);
-        if (n < kInDataOrderFrom || h < kTwiddleRun || n / h <= kStreamsByTwiddle)
+        if (WalksByTwiddle(n, h))
             StageByTwiddle(data, n, h, w);
         else
             StageInDataOrder(data, n, h, w);

@@ -85,3 +85,13 @@ void ProcessSpectrumBlock(SpectrumEngine& engine)
     if (state.plotView)
         state.plotView->setNeedsDisplay();
 }
+
+std::span<const double> PlottedPower(const SpectrumEngine& engine)
+{
+    return std::span(engine.state.power).first(std::size_t(SpectrumBlockLength(engine.settings.fftSize)));
+}
+
+std::span<const double> LastTransformPower(const SpectrumEngine& engine)
+{
+    return std::span(engine.state.power).first(std::size_t(engine.state.transformSize));
+}

@@ -7,6 +7,7 @@
 #include "spectrum/SpectrumSizes.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 // Twice the largest transform length: the plot may read any bin of the largest size.
@@ -37,6 +38,11 @@ struct SpectrumEngine {
 // the buffer back to the queue.
 void SpectrumInputCallback(void* context, const StreamRecord& record, AudioQueue& queue,
                            AudioQueueBuffer& buffer);
+
+// The bins the plot shows: the first N of the power array, N the settings' FFT size.
+std::span<const double> PlottedPower(const SpectrumEngine& engine);
+// The bins of the last transform: none before the first.
+std::span<const double> LastTransformPower(const SpectrumEngine& engine);
 
 // One step: adds the next N samples into the accumulator and, every numAvg-th step, windows
 // the mean, transforms it, writes the power of all N bins and asks the plot to redraw.

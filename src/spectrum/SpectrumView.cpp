@@ -1,6 +1,5 @@
 #include "spectrum/SpectrumView.h"
 
-#include "spectrum/SpectrumSizes.h"
 #include "ui/PainterDrawingSink.h"
 
 #include <QMouseEvent>
@@ -14,16 +13,6 @@ namespace {
 constexpr QSize kPreferredSize(650, 400);
 
 } // namespace
-
-std::span<const double> PlottedPower(const SpectrumEngine& engine)
-{
-    return std::span(engine.state.power).first(std::size_t(SpectrumBlockLength(engine.settings.fftSize)));
-}
-
-std::span<const double> LastTransformPower(const SpectrumEngine& engine)
-{
-    return std::span(engine.state.power).first(std::size_t(engine.state.transformSize));
-}
 
 SpectrumView::SpectrumView(QWidget* parent) : QWidget(parent)
 {

@@ -5,16 +5,10 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
 
 #include "base/ViewRedraw.h"
 #include "spectrum/SpectrumDrawing.h"
 #include "spectrum/SpectrumEngine.h"
-
-// The bins the plot shows: the first N of the power array, N the settings' FFT size.
-std::span<const double> PlottedPower(const SpectrumEngine& engine);
-// The bins of the last transform: none before the first.
-std::span<const double> LastTransformPower(const SpectrumEngine& engine);
 
 // The spectrum window's plot. It paints DrawSpectrum's picture at every repaint from the
 // analyser's settings and power: the trace anew, the grid from a layer it keeps until the
