@@ -12,8 +12,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kTick = std::chrono::microseconds(1'000'000 / LoopbackDevice::kTicksPerSecond);
-// A tick takes less than a buffer from every output, so the queued buffers never run dry.
-static_assert(LoopbackDevice::kFramesPerTick < kOutputFramesPerBuffer);
+// A tick takes less than the buffers of an output but one: while its callback refills the
+// buffer the last tick emptied, the others hold enough for the next tick.
+static_assert(LoopbackDevice::kFramesPerTick < (kBuffersPerStream - 1) * kOutputFramesPerBuffer);
+// And less than an input buffer: a tick fills at most one buffer of an input.
+static_assert(LoopbackDevice::kFramesPerTick < kInputFramesPerBuffer);
 // A clock thread held up for longer than this starts afresh instead of catching up in a burst.
 constexpr auto kMaxLag = std::chrono::milliseconds(200);
 

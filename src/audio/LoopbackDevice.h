@@ -22,9 +22,9 @@ public:
     static constexpr const char* kName = "Sonarith Loopback";
     static constexpr const char* kUID = "sonarith-loopback";
     static constexpr std::uint32_t kChannels = sonarith::kChannelsPerFrame;
-    // The clock advances in steps of 100 ms: shorter than any buffer a queue carries, and only
-    // ten wake-ups a second.
-    static constexpr std::uint32_t kTicksPerSecond = 10;
+    // The clock advances in steps of 200 ms: five wake-ups a second for the clock, and as few
+    // for each output's callback, which a step hands one or two emptied buffers at once.
+    static constexpr std::uint32_t kTicksPerSecond = 5;
     static constexpr std::uint32_t kFramesPerTick = std::uint32_t(sonarith::kSampleRate) / kTicksPerSecond;
 
     LoopbackDevice() = default;
