@@ -7,8 +7,9 @@
 
 namespace {
 
-// Capture reaches the queue in pieces of about this length, so input is late by little more.
-constexpr std::uint32_t kCaptureFragmentMilliseconds = 20;
+// Capture reaches the queue in pieces of about this length, so input is late by little more:
+// a fifth of an input buffer, and half as many wake-ups of the client's thread as 20 ms pieces.
+constexpr std::uint32_t kCaptureFragmentMilliseconds = 50;
 // How soon the output asks its queue again when the callback had not given back enough.
 constexpr pa_usec_t kRefillRetryMicroseconds = 5000;
 // How long an opening waits for the server to start its stream. A server that answers takes
