@@ -8,7 +8,7 @@
 namespace {
 
 // Capture reaches the queue in pieces of about this length, so input is late by little more:
-// a fifth of an input buffer, and half as many wake-ups of the client's thread as 20 ms pieces.
+// a fifth of an input buffer, and each piece a wake-up of the client's thread.
 constexpr std::uint32_t kCaptureFragmentMilliseconds = 50;
 // How soon the output asks its queue again when the callback had not given back enough.
 constexpr pa_usec_t kRefillRetryMicroseconds = 5000;
