@@ -1,5 +1,7 @@
 #include "ui/PainterDrawingSink.h"
 
+#include "ui/ThinPolyline.h"
+
 #include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
@@ -60,6 +62,9 @@ void PainterDrawingSink::strokePolyline(std::span<const sonarith::DrawPoint> poi
     device.reserve(points.size());
     for (const sonarith::DrawPoint& point : points)
         device.emplace_back(point.x, deviceY(point.y));
+    // The analysers' traces are thin: drawn straight into the pixels where the painter allows.
+    if (StrokeThinPolyline(painter_, device, lineWidth, ToQColor(color)))
+        return;
     painter_.setPen(QPen(ToQColor(color), lineWidth));
     painter_.drawPolyline(device.data(), int(device.size()));
 }
