@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -52,11 +53,11 @@ void SpectrumView::paintEvent(QPaintEvent*)
         DrawSpectrumTrace(sink, viewSize(), engine_->settings, PlottedPower(*engine_));
     }
     if (engine_->settings.gridMode && !size().isEmpty())
-        painter.drawImage(0, 0, gridLayer());
+        gridLayer().draw(painter);
     emit drawn();
 }
 
-const QImage& SpectrumView::gridLayer()
+const SparseLayer& SpectrumView::gridLayer()
 {
     const SpectrumSettings& settings = engine_->settings;
     const qreal pixelRatio = devicePixelRatioF();
@@ -64,12 +65,15 @@ const QImage& SpectrumView::gridLayer()
     if (gridKey_ == key)
         return gridLayer_;
     // As many pixels as the screen gives the view, so that the grid is as sharp as the trace.
-    gridLayer_ = QImage(size() * pixelRatio, QImage::Format_ARGB32_Premultiplied);
-    gridLayer_.setDevicePixelRatio(pixelRatio);
-    gridLayer_.fill(Qt::transparent);
-    QPainter painter(&gridLayer_);
-    PainterDrawingSink sink(painter, height());
-    DrawSpectrumGrid(sink, viewSize(), settings);
+    QImage layer(size() * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(pixelRatio);
+    layer.fill(Qt::transparent);
+    {
+        QPainter painter(&layer);
+        PainterDrawingSink sink(painter, height());
+        DrawSpectrumGrid(sink, viewSize(), settings);
+    }
+    gridLayer_ = SparseLayer(std::move(layer));
     gridKey_ = key;
     return gridLayer_;
 }

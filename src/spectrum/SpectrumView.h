@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QImage>
 #include <QWidget>
 
 #include <cstdint>
@@ -9,6 +8,7 @@
 #include "base/ViewRedraw.h"
 #include "spectrum/SpectrumDrawing.h"
 #include "spectrum/SpectrumEngine.h"
+#include "ui/SparseLayer.h"
 
 // The spectrum window's plot. It paints DrawSpectrum's picture at every repaint from the
 // analyser's settings and power: the trace anew, the grid from a layer it keeps until the
@@ -60,10 +60,10 @@ private:
     };
 
     // The grid over a clear background, drawn again when its key changed.
-    const QImage& gridLayer();
+    const SparseLayer& gridLayer();
 
     const SpectrumEngine* engine_ = nullptr;
     std::optional<std::int64_t> pointerColumn_;
-    QImage gridLayer_;
+    SparseLayer gridLayer_;
     std::optional<GridKey> gridKey_;
 };

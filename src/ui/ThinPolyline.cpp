@@ -1,10 +1,9 @@
 #include "ui/ThinPolyline.h"
 
+#include "ui/RasterAccess.h"
+
 #include <QImage>
-#include <QPaintEngine>
 #include <QPainter>
-#include <QRegion>
-#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -153,41 +152,22 @@ bool Contains(const QRectF& rectangle, QPointF point)
 
 bool StrokeThinPolyline(QPainter& painter, std::span<const QPointF> points, double lineWidth, QColor color)
 {
-    QPaintEngine* engine = painter.paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster)
-        return false;
-    QPaintDevice* device = engine->paintDevice();
-    if (!device || device->devType() != QInternal::Image)
-        return false;
-    QImage& image = *static_cast<QImage*>(device);
-    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32_Premultiplied)
-        return false;
-    const QTransform toDevice = painter.deviceTransform();
-    const double scale = toDevice.m11();
-    if (toDevice.type() > QTransform::TxScale || scale <= 0 || toDevice.m22() != scale || painter.hasClipping() ||
-        painter.opacity() != 1 || painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
-        !painter.testRenderHint(QPainter::Antialiasing))
+    const std::optional<RasterAccess> raster = AccessRaster(painter);
+    if (!raster || !painter.testRenderHint(QPainter::Antialiasing))
         return false;
     // Qt strokes a line up to a device pixel wide with its thin-line stroker, as much fainter
     // than the colour as it is narrower than a pixel.
-    const double deviceWidth = lineWidth * scale;
+    const double deviceWidth = lineWidth * raster->scale;
     if (!(deviceWidth > 0 && deviceWidth <= 1))
         return false;
-    // Only what the painter may paint: the region being repainted, if it is one rectangle.
-    QRect bounds = image.rect();
-    const QRegion systemClip = engine->systemClip();
-    if (!systemClip.isEmpty()) {
-        if (systemClip.rectCount() != 1)
-            return false;
-        bounds &= systemClip.boundingRect();
-    }
+    const QRect bounds = raster->bounds;
     if (bounds.right() >= kMostPixels || bounds.bottom() >= kMostPixels)
         return false;
     if (bounds.isEmpty() || points.size() < 2)
         return true;
 
-    const PixelTarget target{image.bits(),
-                             image.bytesPerLine(),
+    const PixelTarget target{raster->image->bits(),
+                             raster->image->bytesPerLine(),
                              bounds.left(),
                              bounds.top(),
                              unsigned(bounds.width()),
@@ -196,13 +176,10 @@ bool StrokeThinPolyline(QPainter& painter, std::span<const QPointF> points, doub
                              int(std::lround(deviceWidth * color.alphaF() * kWholeShare))};
     // A pixel beyond each edge, whose centre still lends the edge's pixels their share.
     const QRectF reach = QRectF(bounds).adjusted(-1, -1, 1, 1);
-    const auto toDevicePoint = [&](QPointF point) {
-        return QPointF(point.x() * scale + toDevice.dx(), point.y() * scale + toDevice.dy());
-    };
-    QPointF next = toDevicePoint(points[0]);
+    QPointF next = raster->toDevice(points[0]);
     for (std::size_t i = 1; i < points.size(); ++i) {
         QPointF from = next;
-        QPointF to = next = toDevicePoint(points[i]);
+        QPointF to = next = raster->toDevice(points[i]);
         if (!IsFinite(from) || !IsFinite(to) || !IsFinite(to - from))
             continue;
         if (!(Contains(reach, from) && Contains(reach, to)) && !ClipSegment(from, to, reach))

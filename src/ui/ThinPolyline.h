@@ -8,14 +8,15 @@
 class QPainter;
 
 // Strokes the polyline through `points` (the painter's own coordinates) with an antialiased
-// line no wider than one device pixel, by writing the pixels of the 32-bit raster image the
-// painter paints on, which a widget's backing store and the plots' images are. The line looks
-// as Qt's thin-line stroker draws it: at each pixel centre along the segment's longer axis, the
-// two pixels across it nearest to the line share its colour by their distance to it, and a line
-// narrower than a pixel is as much fainter. Qt's stroke costs several times as much per pixel,
-// and an analyser's trace is what its view spends the most time drawing.
+// line no wider than one device pixel, by writing the pixels the painter paints on (see
+// RasterAccess.h: a widget's backing store, the plots' images). The line looks as Qt's
+// thin-line stroker draws it: at each pixel centre along the segment's longer axis, the two
+// pixels across it nearest to the line share its colour by their distance to it, and a line
+// narrower than a pixel is as much fainter. Qt's stroke costs several times as much per
+// pixel, and an analyser's trace is what its view spends the most time drawing.
 //
-// Draws nothing and returns false where the painter asks for more than this does: a clip of
-// its own, a rotation or shear, another composition mode or opacity, a line wider than a
-// pixel, another kind of device or pixel format; the caller then strokes with the painter.
+// Draws nothing and returns false where the painter asks for more than this does (a clip of
+// its own, a rotation or shear, another composition mode or opacity, no antialiasing, another
+// kind of device or pixel format) or the line is wider than a pixel; the caller then strokes
+// with the painter.
 bool StrokeThinPolyline(QPainter& painter, std::span<const QPointF> points, double lineWidth, QColor color);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QImage>
+
+#include <vector>
+
+class QPainter;
+
+// A picture that covers little of what it is laid over, such as a plot's grid: a
+// premultiplied image kept with the runs of each row that have colour, so that laying it over
+// a picture blends those pixels only, where the painter allows (RasterAccess.h), instead of
+// every pixel of the image.
+class SparseLayer {
+public:
+    SparseLayer() = default;
+    // An image in QImage::Format_ARGB32_Premultiplied, at the resolution it is drawn at.
+    explicit SparseLayer(QImage image);
+
+    const QImage& image() const { return image_; }
+
+    // Over the painter's picture, the image's top left at the painter's (0, 0): the pixels
+    // QPainter::drawImage gives.
+    void draw(QPainter& painter) const;
+
+private:
+    struct Run {
+        int y = 0;
+        int left = 0;  // the run's first pixel
+        int right = 0; // one past its last
+    };
+
+    QImage image_;
+    std::vector<Run> runs_;
+};
