@@ -12,6 +12,9 @@
 
 namespace {
 
+// How far ahead of the run being blended its destination is fetched.
+constexpr std::size_t kRunsAhead = 16;
+
 // Every channel of x times a / 255, rounded as Qt's own blending rounds.
 inline QRgb ByteMul(QRgb x, std::uint32_t a)
 {
@@ -49,7 +52,7 @@ SparseLayer::SparseLayer(QImage image) : image_(std::move(image))
             }
             const int left = x;
             while (x < image_.width() && row[x] != 0)
-                ++x;
+                runPixels_.push_back(row[x++]);
             runs_.push_back({y, left, x});
         }
     }
@@ -69,15 +72,31 @@ void SparseLayer::draw(QPainter& painter) const
     const QRect& bounds = raster->bounds;
     uchar* const bits = raster->image->bits();
     const qsizetype bytesPerLine = raster->image->bytesPerLine();
-    for (const Run& run : runs_) {
+    // The line of the picture a run lies on; none off the bounds.
+    const auto line = [&](const Run& run) -> QRgb* {
         const int y = run.y + dy;
         if (y < bounds.top() || y > bounds.bottom())
+            return nullptr;
+        return reinterpret_cast<QRgb*>(bits + y * bytesPerLine);
+    };
+    std::size_t first = 0; // the run's first pixel in runPixels_
+    for (std::size_t i = 0; i < runs_.size(); ++i) {
+        const Run& run = runs_[i];
+        // The runs lie on lines of the picture far apart: asking now for the pixels of a later
+        // run overlaps the waits for them.
+        if (i + kRunsAhead < runs_.size()) {
+            const Run& later = runs_[i + kRunsAhead];
+            if (QRgb* laterLine = line(later))
+                __builtin_prefetch(laterLine + std::clamp(later.left + dx, bounds.left(), bounds.right()), 1);
+        }
+        const QRgb* const source = runPixels_.data() + first;
+        first += std::size_t(run.right - run.left);
+        QRgb* const destination = line(run);
+        if (!destination)
             continue;
         const int left = std::max(run.left + dx, bounds.left());
         const int right = std::min(run.right + dx, bounds.right() + 1);
-        const auto* source = reinterpret_cast<const QRgb*>(image_.constScanLine(run.y));
-        auto* destination = reinterpret_cast<QRgb*>(bits + y * bytesPerLine);
         for (int x = left; x < right; ++x)
-            destination[x] = Over(source[x - dx], destination[x]);
+            destination[x] = Over(source[x - dx - run.left], destination[x]);
     }
 }

@@ -7,9 +7,11 @@
 class QPainter;
 
 // A picture that covers little of what it is laid over, such as a plot's grid: a
-// premultiplied image kept with the runs of each row that have colour, so that laying it over
-// a picture blends those pixels only, where the painter allows (RasterAccess.h), instead of
-// every pixel of the image.
+// premultiplied image kept with the runs of each row that have colour and their pixels packed
+// one after the other, so that laying it over a picture reads and blends those pixels only,
+// where the painter allows (RasterAccess.h), instead of every pixel of the image. Between two
+// repaints the image leaves the caches, and reading the lines of it that have colour costs far
+// more than the blending.
 class SparseLayer {
 public:
     SparseLayer() = default;
@@ -31,4 +33,5 @@ private:
 
     QImage image_;
     std::vector<Run> runs_;
+    std::vector<QRgb> runPixels_; // the runs' pixels, run after run
 };
