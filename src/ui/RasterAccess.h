@@ -14,9 +14,9 @@ class QPainter;
 // opacity. Only the repainted region may be written, and only when it is one rectangle.
 struct RasterAccess {
     QImage* image = nullptr;
-    QRect bounds;         // the device pixels that may be written
-    double scale = 1;     // device pixels per unit of the painter, on either axis
-    QPointF origin;       // the device position of the painter's (0, 0)
+    QRect bounds;     // the device pixels that may be written
+    double scale = 1; // device pixels per unit of the painter, on either axis
+    QPointF origin;   // the device position of the painter's (0, 0)
 
     QPointF toDevice(QPointF point) const { return point * scale + origin; }
 };
