@@ -5,6 +5,7 @@
 #include "spectrum/SpectrumController.h"
 #include "spectrum/SpectrumPeak.h"
 #include "spectrum/SpectrumView.h"
+#include "support/ImageDifference.h"
 #include "ui/FieldValue.h"
 #include "ui/PainterDrawingSink.h"
 
@@ -18,9 +19,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace {
 
@@ -229,20 +228,6 @@ TEST(SpectrumWindowTest, ClosedAndShownAgainItGoesOnAnalysingAndRepaintsOncePerP
     ASSERT_TRUE(RunEventsUntil([&] { return repaints > 0; }, kPatienceMilliseconds));
     QCoreApplication::processEvents();
     EXPECT_EQ(repaints, 1);
-}
-
-// The largest difference of a colour channel between two pictures of the same size.
-int LargestChannelDifference(const QImage& a, const QImage& b)
-{
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                std::abs(qBlue(p) - qBlue(q))});
-        }
-    return largest;
 }
 
 TEST(SpectrumWindowTest, TheViewShowsThePlotsPictureWithAGridThatFollowsTheSettings)

@@ -1,5 +1,7 @@
 #include "ui/ThinPolyline.h"
 
+#include "support/ImageDifference.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -113,20 +115,6 @@ TEST(ThinPolylineTest, ALineLaysItsWidthOfColourAlongItsLengthWhereQtsStrokeLies
         // Qt lays a pixel of cap beyond either end.
         EXPECT_LE(StrayPixels(qt, drawn), 2);
     }
-}
-
-// The largest difference of a colour channel between two pictures of the same size.
-int LargestChannelDifference(const QImage& a, const QImage& b)
-{
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                std::abs(qBlue(p) - qBlue(q))});
-        }
-    return largest;
 }
 
 TEST(ThinPolylineTest, EachJoinIsDrawnOnce)
