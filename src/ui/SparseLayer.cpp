@@ -1,12 +1,12 @@
 #include "ui/SparseLayer.h"
 
+#include "ui/PremultipliedPixels.h"
 #include "ui/RasterAccess.h"
 
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -14,25 +14,6 @@ namespace {
 
 // How far ahead of the run being blended its destination is fetched.
 constexpr std::size_t kRunsAhead = 16;
-
-// Every channel of x times a / 255, rounded as Qt's own blending rounds.
-inline QRgb ByteMul(QRgb x, std::uint32_t a)
-{
-    std::uint32_t redBlue = (x & 0xff00ffu) * a;
-    redBlue = ((redBlue + ((redBlue >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
-    std::uint32_t alphaGreen = ((x >> 8) & 0xff00ffu) * a;
-    alphaGreen = (alphaGreen + ((alphaGreen >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
-    return alphaGreen | redBlue;
-}
-
-// Premultiplied source over destination.
-inline QRgb Over(QRgb source, QRgb destination)
-{
-    const std::uint32_t alpha = qAlpha(source);
-    if (alpha == 255)
-        return source;
-    return source + ByteMul(destination, 255 - alpha);
-}
 
 bool IsWhole(double value)
 {
@@ -97,6 +78,6 @@ void SparseLayer::draw(QPainter& painter) const
         const int left = std::max(run.left + dx, bounds.left());
         const int right = std::min(run.right + dx, bounds.right() + 1);
         for (int x = left; x < right; ++x)
-            destination[x] = Over(source[x - dx - run.left], destination[x]);
+            destination[x] = SourceOver(source[x - dx - run.left], destination[x]);
     }
 }

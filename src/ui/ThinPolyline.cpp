@@ -1,5 +1,7 @@
 #include "ui/ThinPolyline.h"
 
+#include "base/NumericConversions.h"
+#include "ui/PremultipliedPixels.h"
 #include "ui/RasterAccess.h"
 
 #include <QImage>
@@ -33,30 +35,19 @@ struct PixelTarget {
     int strength = 0; // the colour's share of a pixel the line covers whole, 0 … kWholeShare
 };
 
-// Every channel of dst moved share/256 of the way to the colour's, alpha included, so that a
-// premultiplied pixel stays premultiplied: source-over of the colour at that opacity.
-inline QRgb Mix(QRgb dst, QRgb color, std::uint32_t share)
-{
-    const std::uint32_t keep = kWholeShare - share;
-    const std::uint32_t redBlue = (((color & 0xff00ffu) * share + (dst & 0xff00ffu) * keep) >> kShareBits) & 0xff00ffu;
-    const std::uint32_t alphaGreen =
-        ((((color >> 8) & 0xff00ffu) * share + ((dst >> 8) & 0xff00ffu) * keep) >> kShareBits) & 0xff00ffu;
-    return redBlue | (alphaGreen << 8);
-}
-
 inline void Blend(const PixelTarget& target, int x, int y, int share)
 {
     if (share <= 0 || unsigned(x - target.left) >= target.width || unsigned(y - target.top) >= target.height)
         return;
     QRgb* pixel = reinterpret_cast<QRgb*>(target.bits + y * target.bytesPerLine) + x;
-    *pixel = Mix(*pixel, target.color, std::uint32_t(share));
+    *pixel = OpaqueColourOver(target.color, std::uint32_t(share), *pixel);
 }
 
-// The whole part of a value well inside the range of int; the library's floor is a call on
-// this machine's baseline instruction set.
+// The whole part of a value; the library's floor is a call on this machine's baseline
+// instruction set.
 inline int FloorToInt(double value)
 {
-    const int truncated = int(value);
+    const int truncated = sonarith::TruncateToInt<int>(value);
     return truncated - (double(truncated) > value);
 }
 

@@ -248,7 +248,7 @@ TEST(SpectrumWindowTest, TheViewShowsThePlotsPictureWithAGridThatFollowsTheSetti
             DrawSpectrum(sink, view.viewSize(), engine.settings, PlottedPower(engine));
         });
         ASSERT_EQ(shown.size(), drawn.size());
-        // The kept grid is blended in one piece: a step of rounding at most.
+        // The kept grid is laid over as a layer: a step of rounding at most.
         EXPECT_LE(LargestChannelDifference(shown, drawn), 1);
     };
 
