@@ -4,7 +4,7 @@
 #include "audio/StreamProfile.h"
 #include "base/AudioFormat.h"
 #include "base/Log.h"
-#include "spectrum/ComplexFFT.h"
+#include "dsp/ComplexFFT.h"
 #include "spectrum/SpectrumEngine.h"
 #include "spectrum/SpectrumFirstRun.h"
 

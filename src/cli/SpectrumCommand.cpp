@@ -7,11 +7,11 @@
 #include "cli/OutputFile.h"
 #include "cli/SpectrumPlotOptions.h"
 #include "cli/WindowOption.h"
+#include "dsp/WindowFunctions.h"
 #include "spectrum/SpectrumCsv.h"
 #include "spectrum/SpectrumEngine.h"
 #include "spectrum/SpectrumFirstRun.h"
 #include "spectrum/SpectrumSizes.h"
-#include "spectrum/WindowFunctions.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -4,7 +4,7 @@
 #include "cli/Commands.h"
 #include "cli/OptionValues.h"
 #include "cli/WindowOption.h"
-#include "spectrum/WindowFunctions.h"
+#include "dsp/WindowFunctions.h"
 #include "waterfall/WaterfallEngine.h"
 #include "waterfall/WaterfallFirstRun.h"
 #include "waterfall/WaterfallImage.h"

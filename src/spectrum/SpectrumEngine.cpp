@@ -1,7 +1,7 @@
 #include "spectrum/SpectrumEngine.h"
 
 #include "audio/InputFrames.h"
-#include "spectrum/ComplexFFT.h"
+#include "dsp/ComplexFFT.h"
 #include "spectrum/SpectrumSizes.h"
 
 #include <algorithm>

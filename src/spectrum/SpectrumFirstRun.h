@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "dsp/WindowFunctions.h"
 #include "spectrum/SpectrumSizes.h"
-#include "spectrum/WindowFunctions.h"
 
 // The spectrum window's values: those written for it on a first run, which are also the
 // command-line tool's spectrum defaults, and those its load rules put in place of stored ones.

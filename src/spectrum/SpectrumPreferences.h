@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "spectrum/WindowFunctions.h"
+#include "dsp/WindowFunctions.h"
 
 class Preferences;
 

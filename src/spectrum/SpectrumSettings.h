@@ -1,6 +1,6 @@
 #pragma once
 
-#include "spectrum/WindowFunctions.h"
+#include "dsp/WindowFunctions.h"
 
 #include <cstdint>
 

@@ -10,7 +10,7 @@
 #include "audio/StreamProfile.h"
 #include "base/Log.h"
 #include "base/NumericConversions.h"
-#include "spectrum/WindowFunctions.h"
+#include "dsp/WindowFunctions.h"
 #include "ui/FieldValue.h"
 #include "ui/FileChoice.h"
 #include "ui/Preferences.h"

@@ -7,7 +7,7 @@
 #include "audio/AudioTypes.h"
 #include "audio/CaptureRing.h"
 #include "base/ViewRedraw.h"
-#include "waterfall/WaterfallFFT.h"
+#include "dsp/RealFFT.h"
 #include "waterfall/WaterfallImage.h"
 #include "waterfall/WaterfallSettings.h"
 
@@ -25,7 +25,7 @@ struct WaterfallEngineState {
     // Speedup above 1: the N weighted samples, then their transform; 2N floats for the same reason.
     std::vector<float> weighted = std::vector<float>(2 * kMaxWaterfallFftLen);
     std::vector<double> magnitudes = std::vector<double>(kMaxWaterfallFftLen);  // the line drawn
-    WaterfallFFT fft;
+    RealFFT fft;
 };
 
 // Everything the waterfall window's input stream works on; the context its callback is

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "spectrum/WindowFunctions.h"
+#include "dsp/WindowFunctions.h"
 #include "waterfall/WaterfallSettings.h"
 
 // The waterfall window's values: those written for it on a first run, which are also the

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "spectrum/WindowFunctions.h"
+#include "dsp/WindowFunctions.h"
 
 // The record through which the waterfall window drives the engine and the image. The window
 // writes it on the GUI thread while the engine and the painter read it on the input queue's

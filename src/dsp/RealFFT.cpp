@@ -1,28 +1,19 @@
-#include "waterfall/WaterfallFFT.h"
+#include "dsp/RealFFT.h"
 
 #include <cstring>
 #include <mutex>
 
 #include "base/Log.h"
+#include "dsp/FFTWPlannerLock.h"
 
-namespace {
-
-std::mutex& PlannerLock()
-{
-    static std::mutex lock;
-    return lock;
-}
-
-} // namespace
-
-WaterfallFFT::~WaterfallFFT()
+RealFFT::~RealFFT()
 {
     Release();
 }
 
-void WaterfallFFT::Release()
+void RealFFT::Release()
 {
-    const std::lock_guard guard(PlannerLock());
+    const std::lock_guard guard(FFTWPlannerLock());
     if (plan_)
         fftwf_destroy_plan(plan_);
     fftwf_free(input_);
@@ -33,22 +24,25 @@ void WaterfallFFT::Release()
     planLog2_ = -1;
 }
 
-void WaterfallFFT::Transform(float* values, std::int32_t log2N)
+void RealFFT::Transform(float* values, std::int32_t log2N)
 {
     if (planLog2_ != log2N && planLog2_ != -1)
         Release();
     const int n = 1 << log2N;
     const int half = n / 2;
     if (!input_) {
-        input_ = fftwf_alloc_real(static_cast<std::size_t>(n));
-        output_ = fftwf_alloc_complex(static_cast<std::size_t>(half + 1));
+        {
+            const std::lock_guard guard(FFTWPlannerLock());
+            input_ = fftwf_alloc_real(static_cast<std::size_t>(n));
+            output_ = fftwf_alloc_complex(static_cast<std::size_t>(half + 1));
+        }
         planLog2_ = log2N;
         sonarith::Log("BufferMemory malloc: %g", double(n));
     }
     if (!plan_) {
         {
             // Estimated, not measured: planning takes no trial transforms on the input thread.
-            const std::lock_guard guard(PlannerLock());
+            const std::lock_guard guard(FFTWPlannerLock());
             plan_ = fftwf_plan_dft_r2c_1d(n, input_, output_, FFTW_ESTIMATE);
         }
         sonarith::Log("vDSP_create_fftsetup  %d", log2N);

@@ -1,4 +1,4 @@
-#include "spectrum/ComplexFFT.h"
+#include "dsp/ComplexFFT.h"
 
 #include <fftw3.h>
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "dsp/RealFFT.h"
 #include "support/LogCapture.h"
-#include "waterfall/WaterfallFFT.h"
 
 namespace {
 
@@ -23,9 +23,9 @@ std::vector<std::complex<double>> DirectTransform(const std::vector<float>& x)
     return spectrum;
 }
 
-class WaterfallFFTLayout : public testing::TestWithParam<int> {};
+class RealFFTLayout : public testing::TestWithParam<int> {};
 
-TEST_P(WaterfallFFTLayout, PairsHoldTwiceTheTransformWithNyquistBesideDC)
+TEST_P(RealFFTLayout, PairsHoldTwiceTheTransformWithNyquistBesideDC)
 {
     const int log2N = GetParam();
     const int n = 1 << log2N;
@@ -36,7 +36,7 @@ TEST_P(WaterfallFFTLayout, PairsHoldTwiceTheTransformWithNyquistBesideDC)
         value = sample(random);
     const std::vector<std::complex<double>> expected = DirectTransform(values);
 
-    WaterfallFFT fft;
+    RealFFT fft;
     fft.Transform(values.data(), log2N);
 
     // Single precision: allow a small multiple of its resolution of the spectrum's size.
@@ -49,12 +49,12 @@ TEST_P(WaterfallFFTLayout, PairsHoldTwiceTheTransformWithNyquistBesideDC)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(SmallSizes, WaterfallFFTLayout, testing::Values(6, 8, 10));
+INSTANTIATE_TEST_SUITE_P(SmallSizes, RealFFTLayout, testing::Values(6, 8, 10));
 
-TEST(WaterfallFFT, PlansOnceForARunOfTransformsAndAgainAfterRelease)
+TEST(RealFFT, PlansOnceForARunOfTransformsAndAgainAfterRelease)
 {
     LogCapture log;
-    WaterfallFFT fft;
+    RealFFT fft;
     std::vector<float> values(1024, 1.0f);
     for (int i = 0; i < 3; ++i)
         fft.Transform(values.data(), 10);

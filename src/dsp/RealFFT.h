@@ -4,7 +4,8 @@
 
 #include <fftw3.h>
 
-// The waterfall's real forward transform, on FFTW's single-precision planner.
+// A real forward transform on FFTW's single precision, its result packed as the waterfall
+// reads it.
 //
 // Transform(values, log2N) replaces the N = 2^log2N reals values[0 ... N-1] by their spectrum,
 // twice the unscaled transform X[k] = sum x[n] e^(-2 pi i k n / N), as interleaved pairs:
@@ -13,15 +14,14 @@
 //
 // The buffer and the plan are made by the first transform after construction or Release()
 // and kept until the next Release() (or a transform of another size), so a run of blocks at
-// one size plans once. FFTW's
-// planner is not thread-safe: every plan is made and destroyed under one lock shared by all
-// instances. Transforms themselves take no lock.
-class WaterfallFFT {
+// one size plans once.
+// Buffers and plans are made and freed under FFTWPlannerLock(); transforms take no lock.
+class RealFFT {
 public:
-    WaterfallFFT() = default;
-    ~WaterfallFFT();
-    WaterfallFFT(const WaterfallFFT&) = delete;
-    WaterfallFFT& operator=(const WaterfallFFT&) = delete;
+    RealFFT() = default;
+    ~RealFFT();
+    RealFFT(const RealFFT&) = delete;
+    RealFFT& operator=(const RealFFT&) = delete;
 
     void Transform(float* values, std::int32_t log2N);
 

@@ -1,4 +1,4 @@
-#include "spectrum/WindowFunctions.h"
+#include "dsp/WindowFunctions.h"
 
 #include "base/Log.h"
 

@@ -1,0 +1,7 @@
+#include "dsp/FFTWPlannerLock.h"
+
+std::mutex& FFTWPlannerLock()
+{
+    static std::mutex lock;
+    return lock;
+}
