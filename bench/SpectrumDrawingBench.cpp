@@ -1,7 +1,8 @@
 // The spectrum view's repaint, piece by piece, at the view's size in the window's first-run
 // frame: the black field with the trace of a 1000 Hz tone at half scale (16-bit, both
 // channels, N 16384, Hann), the grid drawn line by line, and the grid kept as a layer and
-// blended over the trace, as the view does.
+// blended over the trace, as the view does. Then the trace's stroke alone, as the drawing sink
+// makes it (StrokeThinPolyline) and as Qt's own stroke of the same points with the same pen.
 #include "audio/ReuseQueue.h"
 #include "audio/StreamProfile.h"
 #include "base/AudioFormat.h"
@@ -10,12 +11,14 @@
 #include "spectrum/SpectrumEngine.h"
 #include "spectrum/SpectrumFirstRun.h"
 #include "ui/PainterDrawingSink.h"
+#include "ui/ThinPolyline.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPen>
 
 #include <cmath>
 #include <memory>
@@ -99,11 +102,69 @@ void GridLayerBlended(benchmark::State& state)
     }
 }
 
+// The trace's polyline in the painter's coordinates (y down), as the drawing sink hands it on.
+struct Trace {
+    std::vector<QPointF> points;
+    double lineWidth = 0;
+};
+
+Trace TraceOf(const SpectrumEngine& engine)
+{
+    struct PathRecorder final : sonarith::DrawingSink {
+        Trace trace;
+        void fillRect(double, double, double, double, sonarith::DrawColor) override {}
+        void strokeLine(sonarith::DrawPoint, sonarith::DrawPoint, double, sonarith::DrawColor) override {}
+        void drawText(sonarith::DrawPoint, std::string_view, const sonarith::TextStyle&, sonarith::DrawColor) override {}
+        void strokePolyline(std::span<const sonarith::DrawPoint> points, double lineWidth, sonarith::DrawColor) override
+        {
+            for (const sonarith::DrawPoint& point : points)
+                trace.points.emplace_back(point.x, kViewSize.height - point.y);
+            trace.lineWidth = lineWidth;
+        }
+    } recorder;
+    DrawSpectrumTrace(recorder, kViewSize, engine.settings, LastTransformPower(engine));
+    return recorder.trace;
+}
+
+// Strokes the tone's trace with `stroke` on a black view-sized image once an iteration, with
+// the antialiased painter the drawing sink sets up.
+template <typename Stroke>
+void StrokeTrace(benchmark::State& state, Stroke stroke)
+{
+    const Trace trace = TraceOf(*ToneSpectrum());
+    QImage image(int(kViewSize.width), int(kViewSize.height), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        stroke(painter, trace);
+    }
+    state.counters["points"] = double(trace.points.size());
+}
+
+void TraceThinStroke(benchmark::State& state)
+{
+    StrokeTrace(state, [&](QPainter& painter, const Trace& trace) {
+        if (!StrokeThinPolyline(painter, trace.points, trace.lineWidth, Qt::green))
+            state.SkipWithError("the thin stroke left the trace to Qt");
+    });
+}
+
+void TraceQtStroke(benchmark::State& state)
+{
+    StrokeTrace(state, [](QPainter& painter, const Trace& trace) {
+        painter.setPen(QPen(Qt::green, trace.lineWidth));
+        painter.drawPolyline(trace.points.data(), int(trace.points.size()));
+    });
+}
+
 } // namespace
 
 BENCHMARK(TraceLayer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(GridDrawn)->Unit(benchmark::kMicrosecond);
 BENCHMARK(GridLayerBlended)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TraceThinStroke)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TraceQtStroke)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {

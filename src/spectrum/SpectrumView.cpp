@@ -53,11 +53,11 @@ void SpectrumView::paintEvent(QPaintEvent*)
         DrawSpectrumTrace(sink, viewSize(), engine_->settings, PlottedPower(*engine_));
     }
     if (engine_->settings.gridMode && !size().isEmpty())
-        gridLayer().draw(painter);
+        painter.drawImage(0, 0, gridLayer()); // over the trace, as the plot is drawn
     emit drawn();
 }
 
-const SparseLayer& SpectrumView::gridLayer()
+const QImage& SpectrumView::gridLayer()
 {
     const SpectrumSettings& settings = engine_->settings;
     const qreal pixelRatio = devicePixelRatioF();
@@ -73,7 +73,7 @@ const SparseLayer& SpectrumView::gridLayer()
         PainterDrawingSink sink(painter, height());
         DrawSpectrumGrid(sink, viewSize(), settings);
     }
-    gridLayer_ = SparseLayer(std::move(layer));
+    gridLayer_ = std::move(layer);
     gridKey_ = key;
     return gridLayer_;
 }

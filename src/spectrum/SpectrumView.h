@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 
 #include <cstdint>
@@ -8,7 +9,6 @@
 #include "base/ViewRedraw.h"
 #include "spectrum/SpectrumDrawing.h"
 #include "spectrum/SpectrumEngine.h"
-#include "ui/SparseLayer.h"
 
 // The spectrum window's plot. It paints DrawSpectrum's picture at every repaint from the
 // analyser's settings and power: the trace anew, the grid from a layer it keeps until the
@@ -59,11 +59,12 @@ private:
         friend bool operator==(const GridKey&, const GridKey&) = default;
     };
 
-    // The grid over a clear background, drawn again when its key changed.
-    const SparseLayer& gridLayer();
+    // The grid over a clear background (premultiplied, at the screen's resolution), drawn again
+    // when its key changed.
+    const QImage& gridLayer();
 
     const SpectrumEngine* engine_ = nullptr;
     std::optional<std::int64_t> pointerColumn_;
-    SparseLayer gridLayer_;
+    QImage gridLayer_;
     std::optional<GridKey> gridKey_;
 };

@@ -1,7 +1,6 @@
 #include "ui/ThinPolyline.h"
 
 #include "base/NumericConversions.h"
-#include "ui/PremultipliedPixels.h"
 #include "ui/RasterAccess.h"
 
 #include <QImage>
@@ -34,6 +33,18 @@ struct PixelTarget {
     QRgb color = 0;   // opaque
     int strength = 0; // the colour's share of a pixel the line covers whole, 0 … kWholeShare
 };
+
+// An opaque colour at an opacity of share / 256 over a premultiplied pixel: every channel,
+// alpha included, moved that share of the way to the colour's, two channels at a time. An
+// opaque pixel stays opaque, a premultiplied one premultiplied.
+inline QRgb OpaqueColourOver(QRgb colour, std::uint32_t share, QRgb destination)
+{
+    const std::uint32_t keep = 256 - share;
+    const std::uint32_t redBlue = (((colour & 0xff00ffu) * share + (destination & 0xff00ffu) * keep) >> 8) & 0xff00ffu;
+    const std::uint32_t alphaGreen =
+        ((((colour >> 8) & 0xff00ffu) * share + ((destination >> 8) & 0xff00ffu) * keep) >> 8) & 0xff00ffu;
+    return redBlue | (alphaGreen << 8);
+}
 
 inline void Blend(const PixelTarget& target, int x, int y, int share)
 {

@@ -12,8 +12,13 @@ class QPainter;
 // RasterAccess.h: a widget's backing store, the plots' images). The line looks as Qt's
 // thin-line stroker draws it: at each pixel centre along the segment's longer axis, the two
 // pixels across it nearest to the line share its colour by their distance to it, and a line
-// narrower than a pixel is as much fainter. Qt's stroke costs several times as much per
-// pixel, and an analyser's trace is what its view spends the most time drawing.
+// narrower than a pixel is as much fainter.
+//
+// What it saves: bench/spectrum_drawing_bench strokes the spectrum's first-run trace (545
+// points on the view's 675 x 400 image) in TraceThinStroke (this) and TraceQtStroke
+// (QPainter::drawPolyline, same points and pen): about 26 us against 47 us on the machine of
+// bench/RESULTS.md, some 20 us a repaint. Its pixels are close to Qt's but not the same, and
+// the analysers' saved pictures are drawn with it.
 //
 // Draws nothing and returns false where the painter asks for more than this does (a clip of
 // its own, a rotation or shear, another composition mode or opacity, no antialiasing, another
