@@ -15,10 +15,11 @@ class QPainter;
 // narrower than a pixel is as much fainter.
 //
 // What it saves: bench/spectrum_drawing_bench strokes the spectrum's first-run trace (545
-// points on the view's 675 x 400 image) in TraceThinStroke (this) and TraceQtStroke
-// (QPainter::drawPolyline, same points and pen): about 26 us against 47 us on the machine of
-// bench/RESULTS.md, some 20 us a repaint. Its pixels are close to Qt's but not the same, and
-// the analysers' saved pictures are drawn with it.
+// points on the view's 675 x 400 image) with this (TraceThinStroke) and with
+// QPainter::drawPolyline of the same points and pen (TraceQtStroke): 26-40 us against Qt's
+// 45-63 us in the same runs (bench/RESULTS.md), some 20 us a repaint, a few thousandths of a
+// per cent of a core at the spectrum's first-run 2.7 repaints a second. It is kept for its
+// pixels, close to Qt's but not the same: the analysers' saved pictures are drawn with it.
 //
 // Draws nothing and returns false where the painter asks for more than this does (a clip of
 // its own, a rotation or shear, another composition mode or opacity, no antialiasing, another
