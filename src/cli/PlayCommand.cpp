@@ -1,5 +1,4 @@
 #include <atomic>
-#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,6 +25,9 @@ namespace {
 
 constexpr std::string_view kCommand = "play";
 constexpr double kDefaultSeconds = 10.0;
+// The longest play: its end, counted in the run loop clock's nanoseconds from the machine's
+// start, must stay well inside their 64-bit range (about 292 years).
+constexpr double kMaxSeconds = 1e9;
 
 struct PlayOptions {
     GeneratorOptions generator;
@@ -50,9 +52,9 @@ constexpr const char* kFooter =
 
 ValueReader<double> Seconds()
 {
-    return {"a number of seconds", [](std::string_view text) -> std::optional<double> {
-                const std::optional<double> seconds = ParseNumber(text);
-                if (!seconds || !std::isfinite(*seconds) || *seconds < 0)
+    return {"a number of seconds from 0 to 1e9 (about 31 years)", [](std::string_view text) -> std::optional<double> {
+                const std::optional<double> seconds = ParseBoundedNumber(text, kMaxSeconds);
+                if (!seconds || *seconds < 0)
                     return std::nullopt;
                 return seconds;
             }};

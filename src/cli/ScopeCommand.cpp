@@ -5,6 +5,7 @@
 #include "cli/CommandMessages.h"
 #include "cli/CommandOptions.h"
 #include "cli/OutputFile.h"
+#include "cli/StandardOutput.h"
 #include "scope/ScopeCapture.h"
 #include "scope/ScopeControls.h"
 #include "scope/ScopeTraces.h"
@@ -138,7 +139,8 @@ int DrawScope(const CLI::App& command, const ScopeOptions& options)
                                                    unsigned(kAnalysisFramesPerBuffer)));
     if (std::fflush(out.get()) != 0 || std::ferror(out.get()) || std::fclose(out.release()) != 0)
         return Fail(kCommand, "writing " + options.outPath + " failed");
-    std::printf("drew %llu frame%s of %zu samples per trace into %s\n",
+    std::fprintf(IsStandardOutput(options.outPath) ? stderr : stdout,
+                 "drew %llu frame%s of %zu samples per trace into %s\n",
                 static_cast<unsigned long long>(plot.frames()), plot.frames() == 1 ? "" : "s",
                 plot.traceLength(), options.outPath.c_str());
     return 0;

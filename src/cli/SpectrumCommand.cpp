@@ -6,6 +6,7 @@
 #include "cli/CommandOptions.h"
 #include "cli/OutputFile.h"
 #include "cli/SpectrumPlotOptions.h"
+#include "cli/StandardOutput.h"
 #include "cli/WindowOption.h"
 #include "spectrum/SpectrumCsv.h"
 #include "spectrum/SpectrumEngine.h"
@@ -48,6 +49,12 @@ struct SpectrumOptions {
 
     // The CSV goes to standard output when no file was named for anything.
     bool CsvToStandardOutput() const { return outPath.empty() && plot.path.empty(); }
+    // Then the strongest bin goes to standard error, as it does when a file named is standard
+    // output.
+    bool ResultsOnStandardOutput() const
+    {
+        return CsvToStandardOutput() || IsStandardOutput(outPath) || IsStandardOutput(plot.path);
+    }
 };
 
 ValueReader<std::int32_t> FftSize()
@@ -116,7 +123,7 @@ int WriteSpectrum(const SpectrumOptions& options, const std::vector<double>& pow
             return Fail("", "cannot write the PNG image " + options.plot.path + ": " + error);
     }
     const std::int32_t strongest = StrongestLowerBin(power, n);
-    std::fprintf(options.CsvToStandardOutput() ? stderr : stdout, "strongest bin %d at %.4f Hz\n", strongest,
+    std::fprintf(options.ResultsOnStandardOutput() ? stderr : stdout, "strongest bin %d at %.4f Hz\n", strongest,
                  strongest * sonarith::kSampleRate / n);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "cli/Command.h"
 #include "cli/CommandMessages.h"
 #include "cli/CommandOptions.h"
+#include "cli/StandardOutput.h"
 #include "cli/WindowOption.h"
 #include "spectrum/WindowFunctions.h"
 #include "waterfall/WaterfallEngine.h"
@@ -85,7 +86,8 @@ int PaintWaterfall(const CLI::App& command, const WaterfallOptions& options)
                                    (long long)fftLen, (long long)fftLen, unsigned(kAnalysisFramesPerBuffer)));
     if (!WritePng(image, options.outPath))
         return Fail("", "cannot write the PNG image " + options.outPath);
-    std::printf("painted %llu lines (N=%lld, speedup %d) into %s\n", (unsigned long long)lines,
+    std::fprintf(IsStandardOutput(options.outPath) ? stderr : stdout,
+                 "painted %llu lines (N=%lld, speedup %d) into %s\n", (unsigned long long)lines,
                 (long long)fftLen, options.speedup, options.outPath.c_str());
     return 0;
 }

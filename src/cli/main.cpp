@@ -9,6 +9,7 @@
 #include "cli/Command.h"
 #include "cli/CommandMessages.h"
 #include "cli/HelpFormatter.h"
+#include "cli/StandardOutput.h"
 
 namespace {
 
@@ -81,13 +82,13 @@ int main(int argc, char** argv)
         const std::vector<CLI::App*> parsed = app.get_subcommands();
         const CLI::App& command = parsed.empty() ? app : *parsed.front();
         if (dynamic_cast<const CLI::CallForHelp*>(&error))
-            return ShowHelp(command.help());
+            return FinishStandardOutput(ShowHelp(command.help()));
         const std::string name = &command == &app ? std::string() : command.get_name();
         return ShowBadUsage(name, UsageMessage(app, command, error), command.help());
     }
     for (const auto& [subcommand, run] : commands) {
         if (subcommand->parsed())
-            return run();
+            return FinishStandardOutput(run());
     }
     std::fputs(app.help().c_str(), stderr);
     return 2;
