@@ -13,6 +13,7 @@
 #include "cli/CommandMessages.h"
 #include "cli/CommandOptions.h"
 #include "cli/GeneratorOptions.h"
+#include "cli/OutputFile.h"
 #include "generator/Generator.h"
 #include "generator/GeneratorConstants.h"
 #include "generator/RenderCycle.h"
@@ -63,17 +64,33 @@ static_assert(kBuffersPerDrain >= 1);
 static_assert(kBuffersPerDrain * kRenderBufferFrames * kRecordBytesPerFrame < std::uint64_t{kRingBytes},
               "the buffers between two drains must fit in the ring, so none is dropped");
 
+// The recorder's message names the file it writes; the user knows the one it becomes.
+std::string NamingTheTarget(std::string message, const std::string& written, const std::string& target)
+{
+    for (std::size_t at = message.find(written); at != std::string::npos; at = message.find(written, at + target.size()))
+        message.replace(at, written.size(), target);
+    return message;
+}
+
 int Render(const RenderOptions& options)
 {
     auto generator = std::make_unique<Generator>();
     if (const int status = SetUpCommandGenerator(kCommand, options.generator, *generator))
         return status;
 
+    // The recorder writes the file that takes the recording's place once it is finished.
+    OutputFile out;
+    if (std::string reason; !out.Open(options.outPath, reason))
+        return Fail(kCommand, "cannot create " + options.outPath + ": " + reason);
+    const auto failed = [&](const RecorderStatus& status) {
+        return Fail(kCommand, NamingTheTarget(status.error, out.writePath(), options.outPath));
+    };
+
     auto ring = std::make_unique<RecordRing>();
     Recorder recorder(*ring);
     generator->recordRing = ring.get();
-    if (const RecorderStatus status = OpenRecording(recorder, options.outPath); !status.ok())
-        return Fail(kCommand, status.error);
+    if (const RecorderStatus status = OpenRecording(recorder, out.writePath()); !status.ok())
+        return failed(status);
 
     const StreamRecord record = MakeStreamRecord(kRenderBufferFrames);
     std::vector<std::byte> samples(std::size_t{kRenderBufferFrames} * kRecordBytesPerFrame);
@@ -83,11 +100,13 @@ int Render(const RenderOptions& options)
         RenderOutputBuffer(generator.get(), record, queue, buffer);
         if ((rendered + 1) % kBuffersPerDrain == 0) {
             if (const RecorderStatus status = FlushRecording(recorder); !status.ok())
-                return Fail(kCommand, status.error);
+                return failed(status);
         }
     }
     if (const RecorderStatus status = FinishRecording(recorder); !status.ok())
-        return Fail(kCommand, status.error);
+        return failed(status);
+    if (std::string reason; !out.Commit(reason))
+        return Fail(kCommand, "cannot finish " + options.outPath + ": " + reason);
     return 0;
 }
 

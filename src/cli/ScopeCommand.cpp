@@ -11,10 +11,8 @@
 #include "scope/ScopeTraces.h"
 
 #include <array>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -119,17 +117,18 @@ int DrawScope(const CLI::App& command, const ScopeOptions& options)
 {
     if (const std::string problem = AnalysisSourceProblem(options.source); !problem.empty())
         return BadUsage(command, problem);
-    // Opened first, so that a file that cannot be written ends the command before a capture.
-    OutputFile out(std::fopen(options.outPath.c_str(), "w"));
-    if (!out)
-        return Fail(kCommand, "cannot write " + options.outPath + ": " + std::strerror(errno));
+    // Opened first, so that a file that cannot be written ends the command before a capture;
+    // a file already there stays as it is until the whole CSV takes its place.
+    OutputFile out;
+    if (std::string reason; !out.Open(options.outPath, reason))
+        return Fail(kCommand, "cannot write " + options.outPath + ": " + reason);
 
     // The capture's buffers hold about half a megabyte: keep them off the stack. The record
     // starts at zero, as in a fresh process.
     auto scope = std::make_unique<Scope>();
     const OptionControls controls(options);
     scope->controls = &controls;
-    CsvPlot plot(*scope, out.get());
+    CsvPlot plot(*scope, out.stream());
 
     if (const int status = FeedAnalysisInput(options.source, CsvPlot::InputCallback, &plot))
         return status;
@@ -137,8 +136,8 @@ int DrawScope(const CLI::App& command, const ScopeOptions& options)
         return Fail(kCommand, sonarith::FormatText("the input was too short for one frame: a frame takes two "
                                                    "whole buffers of %u frames",
                                                    unsigned(kAnalysisFramesPerBuffer)));
-    if (std::fflush(out.get()) != 0 || std::ferror(out.get()) || std::fclose(out.release()) != 0)
-        return Fail(kCommand, "writing " + options.outPath + " failed");
+    if (std::string reason; !out.Commit(reason))
+        return Fail(kCommand, "cannot write " + options.outPath + ": " + reason);
     std::fprintf(IsStandardOutput(options.outPath) ? stderr : stdout,
                  "drew %llu frame%s of %zu samples per trace into %s\n",
                 static_cast<unsigned long long>(plot.frames()), plot.frames() == 1 ? "" : "s",

@@ -15,10 +15,8 @@
 #include "spectrum/WindowFunctions.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <span>
@@ -76,34 +74,25 @@ public:
     long long transforms = 0;
 };
 
-bool WriteCsv(std::FILE* out, const std::vector<double>& power, std::int32_t n)
-{
-    const std::string csv = SpectrumCsv(std::span(power).first(std::size_t(n)));
-    std::fwrite(csv.data(), 1, csv.size(), out);
-    return std::fflush(out) == 0 && !std::ferror(out);
-}
-
 std::int32_t StrongestLowerBin(const std::vector<double>& power, std::int32_t n)
 {
     const auto begin = power.begin();
     return std::int32_t(std::max_element(begin, begin + n / 2) - begin);
 }
 
-// Writes the CSV to outPath, or to standard output when that is empty. Returns the exit status.
+// Writes the CSV to outPath whole, or to standard output when that is empty. Returns the exit
+// status.
 int WriteSpectrumCsv(const std::string& outPath, const std::vector<double>& power, std::int32_t n)
 {
-    std::FILE* out = stdout;
-    OutputFile file;
-    if (!outPath.empty()) {
-        file.reset(std::fopen(outPath.c_str(), "w"));
-        if (!file)
-            return Fail("", "cannot write " + outPath + ": " + std::strerror(errno));
-        out = file.get();
+    const std::string csv = SpectrumCsv(std::span(power).first(std::size_t(n)));
+    if (outPath.empty()) {
+        // A failure to reach standard output is told when the command ends.
+        std::fwrite(csv.data(), 1, csv.size(), stdout);
+        return 0;
     }
-    if (!WriteCsv(out, power, n))
-        return Fail("", "writing the CSV failed");
-    if (file && std::fclose(file.release()) != 0)
-        return Fail("", "cannot finish " + outPath);
+    std::string reason;
+    if (!WriteWholeFile(outPath, csv, reason))
+        return Fail("", "cannot write " + outPath + ": " + reason);
     return 0;
 }
 

@@ -1,15 +1,14 @@
 #include "cli/SpectrumPlotOptions.h"
 
 #include "cli/CommandOptions.h"
+#include "cli/PngFile.h"
 
 #include "spectrum/SpectrumDrawing.h"
 #include "spectrum/SpectrumSettings.h"
 #include "ui/PainterDrawingSink.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
-#include <QSaveFile>
 
 namespace {
 
@@ -69,9 +68,5 @@ bool WriteSpectrumPlot(const SpectrumPlotOptions& plot, SpectrumSettings setting
     const QImage image = PaintedImage(plot.width, plot.height, [&](sonarith::DrawingSink& sink) {
         DrawSpectrum(sink, {double(plot.width), double(plot.height)}, settings, power);
     });
-    QSaveFile file(QFile::decodeName(plot.path.c_str()));
-    if (file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit())
-        return true;
-    error = file.errorString().toStdString();
-    return false;
+    return WritePngFile(image, plot.path, error);
 }

@@ -29,6 +29,6 @@ struct SpectrumPlotOptions {
 void AddSpectrumPlotOptions(CLI::App& command, SpectrumPlotOptions& plot);
 
 // Paints the plot of power (one transform's N bins), with the transform's settings and the
-// plot's options, into the PNG file; false, with the reason in error, when it cannot be written.
+// plot's options, into the PNG file, whole; false, with the reason in error, when it cannot be written.
 bool WriteSpectrumPlot(const SpectrumPlotOptions& plot, SpectrumSettings settings, std::span<const double> power,
                        std::string& error);

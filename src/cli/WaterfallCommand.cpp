@@ -3,6 +3,7 @@
 #include "cli/Command.h"
 #include "cli/CommandMessages.h"
 #include "cli/CommandOptions.h"
+#include "cli/PngFile.h"
 #include "cli/StandardOutput.h"
 #include "cli/WindowOption.h"
 #include "spectrum/WindowFunctions.h"
@@ -11,7 +12,6 @@
 #include "waterfall/WaterfallImage.h"
 
 #include <QImage>
-#include <QString>
 
 #include <cstdint>
 #include <cstdio>
@@ -46,11 +46,12 @@ struct WaterfallOptions {
     std::string outPath;
 };
 
-bool WritePng(const WaterfallImage& image, const std::string& path)
+// Writes the whole waterfall image as a PNG file; false with the reason when it cannot.
+bool WritePng(const WaterfallImage& image, const std::string& path, std::string& reason)
 {
     QImage png(WaterfallImage::kWidth, WaterfallImage::kHeight, QImage::Format_RGBA8888);
     image.copyPixels(png.bits());
-    return png.save(QString::fromStdString(path), "PNG");
+    return WritePngFile(png, path, reason);
 }
 
 int PaintWaterfall(const CLI::App& command, const WaterfallOptions& options)
@@ -84,8 +85,8 @@ int PaintWaterfall(const CLI::App& command, const WaterfallOptions& options)
         return Fail("", sonarith::FormatText("the input was too short for one block: N=%lld needs more than "
                                    "%lld frames, in whole buffers of %u",
                                    (long long)fftLen, (long long)fftLen, unsigned(kAnalysisFramesPerBuffer)));
-    if (!WritePng(image, options.outPath))
-        return Fail("", "cannot write the PNG image " + options.outPath);
+    if (std::string reason; !WritePng(image, options.outPath, reason))
+        return Fail("", "cannot write the PNG image " + options.outPath + ": " + reason);
     std::fprintf(IsStandardOutput(options.outPath) ? stderr : stdout,
                  "painted %llu lines (N=%lld, speedup %d) into %s\n", (unsigned long long)lines,
                 (long long)fftLen, options.speedup, options.outPath.c_str());
