@@ -1,8 +1,10 @@
 #include "cli/OutputFile.h"
 
+#include "cli/StandardOutput.h"
+
 #include <cerrno>
-#include <cstdio>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -48,6 +50,11 @@ OutputFile::~OutputFile()
 bool OutputFile::Open(const std::string& path, std::string& reason)
 {
     Discard();
+    if (IsStandardOutput(path)) {
+        // Written where standard output stands, as the shell set it up (appending, say).
+        writePath_ = targetPath_ = path;
+        return OpenStream(::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0), reason);
+    }
     targetPath_ = ResolvedPath(path);
     struct stat target {};
     const bool exists = ::stat(targetPath_.c_str(), &target) == 0;

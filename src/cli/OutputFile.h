@@ -9,7 +9,8 @@
 // yet, is written to a temporary file beside it, which takes its place only when Commit has
 // found every byte written, flushed and on the disk; until then a file already there stays as
 // it was, and a command that ends without committing leaves nothing behind. Any other target
-// (a terminal, a pipe, /dev/stdout, a device) is written through, never replaced.
+// (a terminal, a pipe, a device, standard output by any name) is written through, never
+// replaced.
 class OutputFile {
 public:
     OutputFile() = default;

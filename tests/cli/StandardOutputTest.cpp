@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "support/FileContents.h"
 #include "support/ProgramRun.h"
 #include "support/TemporaryFolder.h"
 #include "support/WavFile.h"
@@ -67,6 +69,14 @@ TEST_F(StandardOutputTest, SummariesGoToStandardErrorWhenTheResultsGoToStandardO
     EXPECT_EQ(scope.out.rfind("frame,index,base_0,channel_0,base_1,channel_1\n", 0), 0u);
     EXPECT_EQ(scope.out.back(), '\n');
     EXPECT_EQ(scope.out.substr(scope.out.rfind('\n', scope.out.size() - 2) + 1, 2), "3,");
+    // Standard output sent to a file is written where it stands, not replaced.
+    const std::string appended = folder.Path("appended.csv").string();
+    std::ofstream(appended) << "before\n";
+    const ProgramRun shell = RunProgram({"sh", "-c", "exec \"$0\" \"$@\" >>\"$OUT\"", SONARITH_CLI, "spectrum", "--in",
+                                         wav, "--out", "/dev/stdout"},
+                                        {"OUT=" + appended});
+    ASSERT_EQ(shell.exitStatus, 0) << shell.err;
+    EXPECT_EQ(ReadText(appended).rfind("before\nbin,frequency_hz,power\n", 0), 0u);
     // A PNG ends with its image-end chunk and that chunk's checksum.
     const ProgramRun waterfall = RunCli({"waterfall", "--in", wav, "--out", "/dev/stdout"});
     ASSERT_GE(waterfall.out.size(), 8u);
