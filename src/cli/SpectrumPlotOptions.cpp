@@ -22,6 +22,7 @@ void AddSpectrumPlotOptions(CLI::App& command, SpectrumPlotOptions& plot)
     AddValue(command, "--plot", "FILE.png", plot.path, FileName(),
              "paint the last transform as the spectrum window's plot draws it,\n"
              "into a PNG image (with --out, or instead of the CSV)");
+    // The options of the view need --plot: each one given says so.
     const auto view = [&plot](CLI::Option* option) {
         return option->each([&plot](const std::string&) { plot.viewOptionGiven = true; });
     };
