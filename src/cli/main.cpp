@@ -69,6 +69,9 @@ int main(int argc, char** argv)
     app.formatter(std::make_shared<HelpFormatter>());
     app.set_help_flag("-h,--help", "show this text");
     app.footer(CommandList());
+    // "sonarith-cli help" is --help, as it always was.
+    CLI::App* help = app.add_subcommand("help");
+    help->allow_extras();
     std::vector<std::pair<CLI::App*, CommandRun>> commands;
     for (const Command& command : kCommands) {
         CLI::App* subcommand = app.add_subcommand(command.name);
@@ -86,6 +89,8 @@ int main(int argc, char** argv)
         const std::string name = &command == &app ? std::string() : command.get_name();
         return ShowBadUsage(name, UsageMessage(app, command, error), command.help());
     }
+    if (help->parsed())
+        return FinishStandardOutput(ShowHelp(app.get_formatter()->make_help(&app, "", CLI::AppFormatMode::Normal)));
     for (const auto& [subcommand, run] : commands) {
         if (subcommand->parsed())
             return FinishStandardOutput(run());
