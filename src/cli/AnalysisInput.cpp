@@ -10,6 +10,7 @@
 #include "audio/StreamProfile.h"
 #include "cli/AnalysisWavFile.h"
 #include "cli/CommandMessages.h"
+#include "cli/CommandOptions.h"
 #include "cli/DeviceChoice.h"
 
 #include <algorithm>
@@ -20,13 +21,6 @@
 #include <vector>
 
 namespace {
-
-constexpr std::string_view kAnalysisSourceUsage =
-    "  --in FILE.wav         analyse a 44100 Hz, two-channel, 16-bit PCM WAV file\n"
-    "  --device UID|NAME     or capture an input device (unique identifier or name)...\n"
-    "  --seconds S           ...for S seconds (whole buffers of 11025 frames; at most 86400)\n"
-    "  --audio=MODE          where devices come from: auto (the sound server's and the built-in\n"
-    "                        \"Sonarith Loopback\"), server or loopback\n";
 
 // The input stream of the analysis commands: its callbacks run on the command's own thread,
 // without the windows' meter, gain and set-up lines. A file is fed in the same buffers.
@@ -173,77 +167,34 @@ int FeedDevice(const AnalysisSource& source, AudioQueueCallback callback, void* 
 
 } // namespace
 
-OptionMatch TakeAnalysisSourceOption(const CommandArguments& arguments, std::size_t& index,
-                                     AnalysisSource& source, std::string& error)
+void AddAnalysisSourceOptions(CLI::App& command, AnalysisSource& source)
 {
-    const std::string& option = arguments[index];
-    if (IsAudioOption(option)) {
-        source.audioOptions.push_back(option);
-        if (IsKnownAudioOption(option))
-            return OptionMatch::kTaken;
-        error = "unknown audio mode in '" + option + "' (auto, server or loopback)";
-        return OptionMatch::kBadUsage;
-    }
-    if (option != "--in" && option != "--device" && option != "--seconds")
-        return OptionMatch::kNotMine;
-    std::string value;
-    if (!TakeOptionValue(arguments, index, value, error))
-        return OptionMatch::kBadUsage;
-    if (option == "--seconds") {
-        source.secondsGiven = true;
-        const std::optional<double> seconds = ParseBoundedNumber(value, kAnalysisMaxSeconds);
-        if (!seconds || *seconds <= 0) {
-            error = OptionNeeds(option, "a number of seconds above 0, at most 86400", value);
-            return OptionMatch::kBadUsage;
-        }
-        source.seconds = *seconds;
-        return OptionMatch::kTaken;
-    }
-    if (value.empty()) {
-        error = option + " needs a value";
-        return OptionMatch::kBadUsage;
-    }
-    (option == "--in" ? source.wavPath : source.device) = value;
-    return OptionMatch::kTaken;
+    AddValue(command, "--in", "FILE.wav", source.wavPath, FileName(),
+             "analyse a 44100 Hz, two-channel, 16-bit PCM WAV file");
+    AddValue(command, "--device", "UID|NAME", source.device, DeviceName(),
+             "or capture an input device (unique identifier or name)...");
+    AddOption(
+        command, "--seconds", "S",
+        [&source](const std::string& value) {
+            source.secondsGiven = true;
+            const std::optional<double> seconds = ParseBoundedNumber(value, kAnalysisMaxSeconds);
+            if (!seconds || *seconds <= 0)
+                RefuseOption(OptionNeeds("--seconds", "a number of seconds above 0, at most 86400", value));
+            source.seconds = *seconds;
+        },
+        "...for S seconds (whole buffers of 11025 frames; at most 86400)");
+    AddAudioOption(command, source.audioOptions,
+                   "where devices come from: auto (the sound server's and the built-in\n"
+                   "\"Sonarith Loopback\"), server or loopback");
 }
 
-bool AnalysisSourceIsComplete(const AnalysisSource& source)
+std::string AnalysisSourceProblem(const AnalysisSource& source)
 {
     const bool file = !source.wavPath.empty() && source.device.empty() && !source.secondsGiven;
     const bool device = source.wavPath.empty() && !source.device.empty() && source.secondsGiven;
-    return file || device;
-}
-
-std::string TakeAnalysisOptions(const CommandArguments& arguments, AnalysisSource& source,
-                                const std::function<std::string(std::size_t& index)>& takeOwn)
-{
-    std::string error;
-    for (std::size_t index = 0; index < arguments.size(); ++index) {
-        switch (TakeAnalysisSourceOption(arguments, index, source, error)) {
-        case OptionMatch::kTaken:
-            continue;
-        case OptionMatch::kBadUsage:
-            return error;
-        case OptionMatch::kNotMine:
-            break;
-        }
-        if (error = takeOwn(index); !error.empty())
-            return error;
-    }
-    if (!AnalysisSourceIsComplete(source))
-        return "the input is either --in FILE.wav or --device UID|NAME with --seconds S";
-    return {};
-}
-
-std::string AnalysisUsage(std::string_view synopsis, std::string_view options)
-{
-    std::string usage(synopsis);
-    return usage.append(kAnalysisSourceUsage).append(options);
-}
-
-bool HasAnalysisHelpOption(const CommandArguments& arguments)
-{
-    return std::find(arguments.begin(), arguments.end(), "--help") != arguments.end();
+    if (file || device)
+        return {};
+    return "the input is either --in FILE.wav or --device UID|NAME with --seconds S";
 }
 
 int FeedAnalysisInput(const AnalysisSource& source, AudioQueueCallback callback, void* context)

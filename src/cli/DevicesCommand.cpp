@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -7,26 +8,22 @@
 #include "audio/AudioDeviceCatalogue.h"
 #include "audio/ChooseAudioServices.h"
 #include "audio/StreamProfile.h"
+#include "cli/Command.h"
 #include "cli/CommandMessages.h"
-#include "cli/Commands.h"
-#include "cli/OptionValues.h"
+#include "cli/CommandOptions.h"
 
 namespace {
 
 constexpr std::string_view kCommand = "devices";
 
-constexpr std::string_view kUsage =
+constexpr const char* kDescription =
     "usage: sonarith-cli devices [--audio=MODE]\n"
     "\n"
     "Lists the audio devices as the generator window's catalogue holds them, one line each:\n"
     "its position, identifier, name, unique identifier (what --device takes, as does the\n"
-    "name), and its input and output channels (0: none on that side).\n"
-    "\n"
-    "  --audio=MODE   where devices come from: auto (the sound server's, then the built-in\n"
-    "                 \"Sonarith Loopback\"; the default), server, or loopback. The\n"
-    "                 environment variable SONARITH_AUDIO gives the default.\n"
-    "  --help         show this text\n"
-    "\n"
+    "name), and its input and output channels (0: none on that side).\n";
+
+constexpr const char* kFooter =
     "The catalogue's own trace goes to standard error.\n"
     "Exit status: 0 listed, 2 bad usage.\n";
 
@@ -49,18 +46,10 @@ void PrintTable(const std::vector<std::vector<std::string>>& rows)
     }
 }
 
-} // namespace
-
-int RunDevicesCommand(const CommandArguments& arguments)
+int ListDevices(const std::vector<std::string>& audioArguments)
 {
-    for (const std::string& argument : arguments) {
-        if (IsHelpOption(argument))
-            return ShowHelp(kUsage);
-        if (!IsAudioOption(argument))
-            return ShowBadUsage(kCommand, "unknown option '" + argument + "'", kUsage);
-    }
     std::string error;
-    const std::unique_ptr<AudioServices> services = ChooseAudioServices(arguments, error);
+    const std::unique_ptr<AudioServices> services = ChooseAudioServices(audioArguments, error);
     if (!services) {
         ShowMessage(kCommand, error);
         return 2;
@@ -77,4 +66,18 @@ int RunDevicesCommand(const CommandArguments& arguments)
     }
     PrintTable(rows);
     return 0;
+}
+
+} // namespace
+
+CommandRun DeclareDevicesCommand(CLI::App& command)
+{
+    auto audioArguments = std::make_shared<std::vector<std::string>>();
+    command.description(kDescription);
+    command.footer(kFooter);
+    AddAudioOption(command, *audioArguments,
+                   "where devices come from: auto (the sound server's, then the built-in\n"
+                   "\"Sonarith Loopback\"; the default), server, or loopback. The\n"
+                   "environment variable SONARITH_AUDIO gives the default.");
+    return [audioArguments] { return ListDevices(*audioArguments); };
 }

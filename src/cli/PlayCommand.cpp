@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/AudioFormat.h"
 #include "base/Log.h"
@@ -12,10 +13,11 @@
 #include "audio/DevicePopup.h"
 #include "audio/ManualRunLoop.h"
 #include "audio/StreamProfile.h"
+#include "cli/Command.h"
 #include "cli/CommandMessages.h"
-#include "cli/Commands.h"
+#include "cli/CommandOptions.h"
 #include "cli/DeviceChoice.h"
-#include "cli/RenderOptions.h"
+#include "cli/GeneratorOptions.h"
 #include "generator/Generator.h"
 #include "generator/RenderCycle.h"
 
@@ -23,72 +25,39 @@ namespace {
 
 constexpr std::string_view kCommand = "play";
 constexpr double kDefaultSeconds = 10.0;
+// The longest play: its end, counted in the run loop clock's nanoseconds from the machine's
+// start, must stay well inside their 64-bit range (about 292 years).
+constexpr double kMaxSeconds = 1e9;
 
 struct PlayOptions {
     GeneratorOptions generator;
     std::string device; // empty: the first output device
     double seconds = kDefaultSeconds;
-    bool help = false;
+    std::vector<std::string> audioArguments;
 };
 
-std::string PlayUsage()
-{
-    std::string usage = "usage: sonarith-cli play [--device UID|NAME] [--seconds S] [--audio=MODE]\n";
-    usage += kGeneratorOptionsSynopsis;
-    usage +=
-        "\n"
-        "Plays the generator on an output device as the application does: the output stream\n"
-        "starts with three silent buffers (about 0.34 s), then every buffer is rendered from\n"
-        "the thirteen channels and the sweep; after S seconds the stream is stopped.\n"
-        "\n"
-        "  --device UID|NAME          the output device, by unique identifier or name (see\n"
-        "                             sonarith-cli devices); default: the first output device\n"
-        "  --seconds S                how long to play (default 10)\n"
-        "  --audio=MODE               where devices come from: auto (default), server or\n"
-        "                             loopback; SONARITH_AUDIO gives the default\n"
-        "  --help                     show this text\n";
-    usage += kGeneratorOptionsHelp;
-    usage +=
-        "\n"
-        "The stream's set-up lines go to standard output, its trace to standard error, and at\n"
-        "the end one line on standard error says how often the output ran dry (underruns).\n"
-        "Exit status: 0 played, 1 the device is unknown, a file unreadable, or the stream did\n"
-        "not start or stopped before the end (the line then says how much was played), 2 bad usage.\n";
-    return usage;
-}
+constexpr const char* kSynopsis = "usage: sonarith-cli play [--device UID|NAME] [--seconds S] [--audio=MODE]\n";
 
-std::string ParsePlayOptions(const CommandArguments& arguments, PlayOptions& options)
+constexpr const char* kDescription =
+    "\n"
+    "Plays the generator on an output device as the application does: the output stream\n"
+    "starts with three silent buffers (about 0.34 s), then every buffer is rendered from\n"
+    "the thirteen channels and the sweep; after S seconds the stream is stopped.\n";
+
+constexpr const char* kFooter =
+    "The stream's set-up lines go to standard output, its trace to standard error, and at\n"
+    "the end one line on standard error says how often the output ran dry (underruns).\n"
+    "Exit status: 0 played, 1 the device is unknown, a file unreadable, or the stream did\n"
+    "not start or stopped before the end (the line then says how much was played), 2 bad usage.\n";
+
+ValueReader<double> Seconds()
 {
-    std::string error;
-    for (std::size_t index = 0; index < arguments.size(); ++index) {
-        const std::string& argument = arguments[index];
-        switch (TakeGeneratorOption(arguments, index, options.generator, error)) {
-        case OptionMatch::kTaken:
-            continue;
-        case OptionMatch::kBadUsage:
-            return error;
-        case OptionMatch::kNotMine:
-            break;
-        }
-        if (IsHelpOption(argument)) {
-            options.help = true;
-        } else if (IsAudioOption(argument)) {
-            if (!IsKnownAudioOption(argument))
-                return "unknown audio mode in '" + argument + "' (auto, server or loopback)";
-        } else if (argument == "--device") {
-            if (!TakeOptionValue(arguments, index, options.device, error))
-                return error;
-        } else if (argument == "--seconds") {
-            std::string value;
-            if (!TakeOptionValue(arguments, index, value, error))
-                return error;
-            if (!ParseSeconds(value, options.seconds))
-                return "--seconds takes a number of seconds, not '" + value + "'";
-        } else {
-            return "unknown option '" + argument + "'";
-        }
-    }
-    return {};
+    return {"a number of seconds from 0 to 1e9 (about 31 years)", [](std::string_view text) -> std::optional<double> {
+                const std::optional<double> seconds = ParseBoundedNumber(text, kMaxSeconds);
+                if (!seconds || *seconds < 0)
+                    return std::nullopt;
+                return seconds;
+            }};
 }
 
 // The command's device popup: the catalogue's output devices, one of them selected.
@@ -116,22 +85,14 @@ void RenderAndCount(void* context, const StreamRecord& record, AudioQueue& queue
     RenderOutputBuffer(played.generator, record, queue, buffer);
 }
 
-} // namespace
-
-int RunPlayCommand(const CommandArguments& arguments)
+int Play(const PlayOptions& options)
 {
-    PlayOptions options;
-    if (const std::string error = ParsePlayOptions(arguments, options); !error.empty())
-        return ShowBadUsage(kCommand, error, PlayUsage());
-    if (options.help)
-        return ShowHelp(PlayUsage());
-
     auto generator = std::make_unique<Generator>();
     if (const int status = SetUpCommandGenerator(kCommand, options.generator, *generator))
         return status;
 
     std::string error;
-    const std::unique_ptr<AudioServices> services = ChooseAudioServices(arguments, error);
+    const std::unique_ptr<AudioServices> services = ChooseAudioServices(options.audioArguments, error);
     if (!services)
         return Fail(kCommand, error);
     AudioDeviceCatalogue catalogue;
@@ -173,4 +134,22 @@ int RunPlayCommand(const CommandArguments& arguments)
     }
     ShowMessage(kCommand, sonarith::FormatText("%g s played, %u underruns", options.seconds, underruns));
     return 0;
+}
+
+} // namespace
+
+CommandRun DeclarePlayCommand(CLI::App& command)
+{
+    auto options = std::make_shared<PlayOptions>();
+    command.description(kSynopsis + std::string(kGeneratorOptionsSynopsis) + kDescription);
+    command.footer(kFooter);
+    AddValue(command, "--device", "UID|NAME", options->device, DeviceName(),
+             "the output device, by unique identifier or name (see\n"
+             "sonarith-cli devices); default: the first output device");
+    AddValue(command, "--seconds", "S", options->seconds, Seconds(), "how long to play (default 10)");
+    AddAudioOption(command, options->audioArguments,
+                   "where devices come from: auto (default), server or\n"
+                   "loopback; SONARITH_AUDIO gives the default");
+    AddGeneratorOptions(command, options->generator);
+    return [options] { return Play(*options); };
 }

@@ -1,19 +1,18 @@
 #include "base/Log.h"
 #include "base/ViewRedraw.h"
 #include "cli/AnalysisInput.h"
+#include "cli/Command.h"
 #include "cli/CommandMessages.h"
-#include "cli/Commands.h"
-#include "cli/OptionValues.h"
+#include "cli/CommandOptions.h"
 #include "cli/OutputFile.h"
+#include "cli/StandardOutput.h"
 #include "scope/ScopeCapture.h"
 #include "scope/ScopeControls.h"
 #include "scope/ScopeTraces.h"
 
 #include <array>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,7 +24,7 @@ constexpr std::string_view kCommand = "scope";
 // The sweep slider's value for 1000 samples per trace.
 constexpr double kDefaultSweep = 2;
 
-const char* const kUsage =
+constexpr const char* kDescription =
     "usage: sonarith-cli scope (--in FILE.wav | --device UID|NAME --seconds S) --out FILE.csv\n"
     "           [--range1 R] [--range2 R] [--trigger1 L] [--trigger2 L]\n"
     "           [--polarity1] [--polarity2] [--invert1] [--invert2] [--sweep V]\n"
@@ -35,19 +34,7 @@ const char* const kUsage =
     "traces as its plot does, logging each trigger search. Writes one CSV row per point drawn:\n"
     "frame,index,base_0,channel_0,base_1,channel_1 (frame counts the published frames from 0,\n"
     "index the trace's points, base_k is where channel k's trace starts, channel_k the sample\n"
-    "drawn there). Options ending in 1 set channel 0 (left), ending in 2 channel 1 (right).\n"
-    "\n";
-
-const char* const kOptionsUsage =
-    "  --range1/2 R          range slider, -2 ... 0 (gain 1 / 10^R; beyond, limited; default 0)\n"
-    "  --trigger1/2 L        trigger level in sample units (default 0)\n"
-    "  --polarity1/2         trigger polarity box on: arm above the level, fire falling through\n"
-    "                        it (off: arm below, fire rising)\n"
-    "  --invert1/2           invert box on (off, the default, publishes the channel negated)\n"
-    "  --sweep V             sweep slider: 10^(5 - V) samples per trace, limited to 10 ... 10000\n"
-    "                        (default 2: 1000)\n"
-    "  --out FILE.csv        where the CSV goes\n"
-    "  --help                this text\n";
+    "drawn there). Options ending in 1 set channel 0 (left), ending in 2 channel 1 (right).\n";
 
 struct ChannelOptions {
     double range = 0;
@@ -62,71 +49,6 @@ struct ScopeOptions {
     double sweep = kDefaultSweep;
     std::string outPath;
 };
-
-// An option of each channel: the stem, followed by 1 for channel 0 or 2 for channel 1.
-template <typename Value>
-struct ChannelOption {
-    std::string_view stem;
-    Value ChannelOptions::*field;
-};
-
-constexpr ChannelOption<double> kChannelNumbers[] = {
-    {"--range", &ChannelOptions::range},
-    {"--trigger", &ChannelOptions::trigger},
-};
-
-constexpr ChannelOption<bool> kChannelSwitches[] = {
-    {"--polarity", &ChannelOptions::polarity},
-    {"--invert", &ChannelOptions::invert},
-};
-
-// The field that `option` of the table sets ("--range2": channel 1's range), or none.
-template <typename Value, std::size_t N>
-Value* ChannelField(std::string_view option, ScopeOptions& options, const ChannelOption<Value> (&table)[N])
-{
-    if (option.empty() || (option.back() != '1' && option.back() != '2'))
-        return nullptr;
-    const std::string_view stem = option.substr(0, option.size() - 1);
-    ChannelOptions& channel = options.channels[option.back() == '1' ? 0 : 1];
-    for (const ChannelOption<Value>& entry : table) {
-        if (stem == entry.stem)
-            return &(channel.*entry.field);
-    }
-    return nullptr;
-}
-
-// Takes the command's own option at arguments[index], with its value if it has one; what is
-// wrong with it, if anything.
-std::string TakeScopeOption(const CommandArguments& arguments, std::size_t& index, ScopeOptions& options)
-{
-    const std::string& option = arguments[index];
-    if (bool* on = ChannelField(option, options, kChannelSwitches)) {
-        *on = true;
-        return {};
-    }
-    double* number = option == "--sweep" ? &options.sweep : ChannelField(option, options, kChannelNumbers);
-    if (!number && option != "--out")
-        return "unknown option '" + option + "'";
-    std::string value, error;
-    if (!TakeOptionValue(arguments, index, value, error))
-        return error;
-    if (number && !ParseFiniteNumber(value, *number))
-        return option + " needs a finite number, not '" + value + "'";
-    if (!number && (options.outPath = value).empty())
-        return "--out needs a file name";
-    return {};
-}
-
-// Reads the options; what is wrong with them, if anything.
-std::string ParseOptions(const CommandArguments& arguments, ScopeOptions& options)
-{
-    std::string error = TakeAnalysisOptions(arguments, options.source, [&](std::size_t& index) {
-        return TakeScopeOption(arguments, index, options);
-    });
-    if (error.empty() && options.outPath.empty())
-        error = "--out FILE.csv is needed";
-    return error;
-}
 
 // The scope window's controls, as the options set them.
 class OptionControls final : public ScopeControls {
@@ -191,28 +113,22 @@ private:
     std::size_t traceLength_ = 0;
 };
 
-} // namespace
-
-int RunScopeCommand(const CommandArguments& arguments)
+int DrawScope(const CLI::App& command, const ScopeOptions& options)
 {
-    const std::string usage = AnalysisUsage(kUsage, kOptionsUsage);
-    if (HasAnalysisHelpOption(arguments))
-        return ShowHelp(usage);
-    ScopeOptions options;
-    if (const std::string error = ParseOptions(arguments, options); !error.empty())
-        return ShowBadUsage(kCommand, error, usage);
-
-    // Opened first, so that a file that cannot be written ends the command before a capture.
-    OutputFile out(std::fopen(options.outPath.c_str(), "w"));
-    if (!out)
-        return Fail(kCommand, "cannot write " + options.outPath + ": " + std::strerror(errno));
+    if (const std::string problem = AnalysisSourceProblem(options.source); !problem.empty())
+        return BadUsage(command, problem);
+    // Opened first, so that a file that cannot be written ends the command before a capture;
+    // a file already there stays as it is until the whole CSV takes its place.
+    OutputFile out;
+    if (std::string reason; !out.Open(options.outPath, reason))
+        return Fail(kCommand, "cannot write " + options.outPath + ": " + reason);
 
     // The capture's buffers hold about half a megabyte: keep them off the stack. The record
     // starts at zero, as in a fresh process.
     auto scope = std::make_unique<Scope>();
     const OptionControls controls(options);
     scope->controls = &controls;
-    CsvPlot plot(*scope, out.get());
+    CsvPlot plot(*scope, out.stream());
 
     if (const int status = FeedAnalysisInput(options.source, CsvPlot::InputCallback, &plot))
         return status;
@@ -220,10 +136,38 @@ int RunScopeCommand(const CommandArguments& arguments)
         return Fail(kCommand, sonarith::FormatText("the input was too short for one frame: a frame takes two "
                                                    "whole buffers of %u frames",
                                                    unsigned(kAnalysisFramesPerBuffer)));
-    if (std::fflush(out.get()) != 0 || std::ferror(out.get()) || std::fclose(out.release()) != 0)
-        return Fail(kCommand, "writing " + options.outPath + " failed");
-    std::printf("drew %llu frame%s of %zu samples per trace into %s\n",
+    if (std::string reason; !out.Commit(reason))
+        return Fail(kCommand, "cannot write " + options.outPath + ": " + reason);
+    std::fprintf(IsStandardOutput(options.outPath) ? stderr : stdout,
+                 "drew %llu frame%s of %zu samples per trace into %s\n",
                 static_cast<unsigned long long>(plot.frames()), plot.frames() == 1 ? "" : "s",
                 plot.traceLength(), options.outPath.c_str());
     return 0;
+}
+
+} // namespace
+
+CommandRun DeclareScopeCommand(CLI::App& command)
+{
+    auto options = std::make_shared<ScopeOptions>();
+    command.description(kDescription);
+    AddAnalysisSourceOptions(command, options->source);
+    for (const std::size_t channel : {0, 1}) {
+        ChannelOptions& controls = options->channels[channel];
+        const std::string number = std::to_string(channel + 1);
+        const std::string of = channel == 0 ? " of channel 0 (left)" : " of channel 1 (right)";
+        AddValue(command, "--range" + number, "R", controls.range, FiniteNumber(),
+                 "range slider" + of + ", -2 ... 0 (gain 1 / 10^R;\nbeyond, limited; default 0)");
+        AddValue(command, "--trigger" + number, "L", controls.trigger, FiniteNumber(),
+                 "trigger level" + of + " in sample units (default 0)");
+        AddSwitch(command, "--polarity" + number, controls.polarity,
+                  "trigger polarity box" + of + " on: arm above the level,\n"
+                  "fire falling through it (off: arm below, fire rising)");
+        AddSwitch(command, "--invert" + number, controls.invert,
+                  "invert box" + of + " on (off, the default, publishes\nthe channel negated)");
+    }
+    AddValue(command, "--sweep", "V", options->sweep, FiniteNumber(),
+             "sweep slider: 10^(5 - V) samples per trace, limited to 10 ... 10000\n(default 2: 1000)");
+    AddValue(command, "--out", "FILE.csv", options->outPath, FileName(), "where the CSV goes")->required();
+    return [&command, options] { return DrawScope(command, *options); };
 }

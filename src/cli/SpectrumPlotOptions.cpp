@@ -1,91 +1,53 @@
 #include "cli/SpectrumPlotOptions.h"
 
+#include "cli/CommandOptions.h"
+#include "cli/PngFile.h"
+
 #include "spectrum/SpectrumDrawing.h"
 #include "spectrum/SpectrumSettings.h"
 #include "ui/PainterDrawingSink.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
-#include <QSaveFile>
 
 namespace {
 
 // Larger than any screen; the largest image takes 256 MiB.
 constexpr std::int32_t kLargestSide = 8192;
 
-// The picture options that take a value, and what each value must be.
-bool ParsePlotValue(const std::string& option, const std::string& value, SpectrumPlotOptions& plot,
-                    std::string& error)
-{
-    const auto need = [&](const std::string& what) {
-        error = option + " takes " + what + ", not \"" + value + "\"";
-        return false;
-    };
-    const std::string side = "a whole number from 1 to " + std::to_string(kLargestSide);
-    if (option == "--plot")
-        return !(plot.path = value).empty() || need("the name of a PNG file");
-    plot.viewOptionGiven = true;
-    if (option == "--width")
-        return ParseInteger(value, 1, kLargestSide, plot.width) || need(side);
-    if (option == "--height")
-        return ParseInteger(value, 1, kLargestSide, plot.height) || need(side);
-    if (option == "--start-hz")
-        return ParseFiniteNumber(value, plot.startHz) || need("a finite number of hertz");
-    if (option == "--end-hz")
-        return ParseFiniteNumber(value, plot.endHz) || need("a finite number of hertz");
-    if (option == "--label-grey") {
-        double grey = 0;
-        if (!ParseNumber(value, grey) || !(grey >= 0 && grey <= 1))
-            return need("a number from 0 (black) to 1 (white)");
-        plot.labelGrey = float(grey);
-        return true;
-    }
-    return false;
-}
-
-bool TakesValue(const std::string& option)
-{
-    for (const char* name : {"--plot", "--width", "--height", "--start-hz", "--end-hz", "--label-grey"})
-        if (option == name)
-            return true;
-    return false;
-}
-
 } // namespace
 
-const char* const kSpectrumPlotUsage =
-    "  --plot FILE.png       paint the last transform as the spectrum window's plot draws it,\n"
-    "                        into a PNG image (with --out, or instead of the CSV)\n"
-    "  --width W             the plot's width in pixels, 1 ... 8192 (default 650)\n"
-    "  --height H            its height in pixels, 1 ... 8192 (default 400)\n"
-    "  --start-hz F          the first frequency of the plot's linear axis (default 0)\n"
-    "  --end-hz F            its last frequency (default 20000)\n"
-    "  --log                 a logarithmic axis from 1 Hz to about 20 kHz instead\n"
-    "  --fill                filled columns instead of a line\n"
-    "  --no-grid             no frequency and level lines and no labels\n"
-    "  --label-grey G        the labels' grey from 0 (black) to 1 (white, the default)\n";
-
-OptionMatch TakeSpectrumPlotOption(const CommandArguments& arguments, std::size_t& index, SpectrumPlotOptions& plot,
-                                   std::string& error)
+void AddSpectrumPlotOptions(CLI::App& command, SpectrumPlotOptions& plot)
 {
-    const std::string& option = arguments[index];
-    if (option == "--log" || option == "--fill" || option == "--no-grid") {
-        if (option == "--log")
-            plot.logAxis = true;
-        else if (option == "--fill")
-            plot.fill = true;
-        else
-            plot.grid = false;
-        plot.viewOptionGiven = true;
-        return OptionMatch::kTaken;
-    }
-    if (!TakesValue(option))
-        return OptionMatch::kNotMine;
-    std::string value;
-    if (!TakeOptionValue(arguments, index, value, error) || !ParsePlotValue(option, value, plot, error))
-        return OptionMatch::kBadUsage;
-    return OptionMatch::kTaken;
+    AddValue(command, "--plot", "FILE.png", plot.path, FileName(),
+             "paint the last transform as the spectrum window's plot draws it,\n"
+             "into a PNG image (with --out, or instead of the CSV)");
+    // The options of the view need --plot: each one given says so.
+    const auto view = [&plot](CLI::Option* option) {
+        return option->each([&plot](const std::string&) { plot.viewOptionGiven = true; });
+    };
+    view(AddValue(command, "--width", "W", plot.width, WholeNumber(1, kLargestSide),
+                  "the plot's width in pixels, 1 ... 8192 (default 650)"));
+    view(AddValue(command, "--height", "H", plot.height, WholeNumber(1, kLargestSide),
+                  "its height in pixels, 1 ... 8192 (default 400)"));
+    view(AddValue(command, "--start-hz", "F", plot.startHz, FiniteNumber("a finite number of hertz"),
+                  "the first frequency of the plot's linear axis (default 0)"));
+    view(AddValue(command, "--end-hz", "F", plot.endHz, FiniteNumber("a finite number of hertz"),
+                  "its last frequency (default 20000)"));
+    view(AddSwitch(command, "--log", plot.logAxis, "a logarithmic axis from 1 Hz to about 20 kHz instead"));
+    view(AddSwitch(command, "--fill", plot.fill, "filled columns instead of a line"));
+    view(command.add_flag_callback("--no-grid", [&plot] { plot.grid = false; },
+                                   "no frequency and level lines and no labels")
+             ->trigger_on_parse());
+    const ValueReader<float> grey{"a number from 0 (black) to 1 (white)",
+                                  [](std::string_view text) -> std::optional<float> {
+                                      const std::optional<double> value = ParseNumber(text);
+                                      if (!value || !(*value >= 0 && *value <= 1))
+                                          return std::nullopt;
+                                      return float(*value);
+                                  }};
+    view(AddValue(command, "--label-grey", "G", plot.labelGrey, grey,
+                  "the labels' grey from 0 (black) to 1 (white, the default)"));
 }
 
 bool WriteSpectrumPlot(const SpectrumPlotOptions& plot, SpectrumSettings settings, std::span<const double> power,
@@ -107,9 +69,5 @@ bool WriteSpectrumPlot(const SpectrumPlotOptions& plot, SpectrumSettings setting
     const QImage image = PaintedImage(plot.width, plot.height, [&](sonarith::DrawingSink& sink) {
         DrawSpectrum(sink, {double(plot.width), double(plot.height)}, settings, power);
     });
-    QSaveFile file(QFile::decodeName(plot.path.c_str()));
-    if (file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit())
-        return true;
-    error = file.errorString().toStdString();
-    return false;
+    return WritePngFile(image, plot.path, error);
 }

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 
-#include "cli/Commands.h"
-#include "cli/OptionValues.h"
+
+#include <CLI/CLI.hpp>
 
 struct SpectrumSettings;
 
@@ -26,15 +25,10 @@ struct SpectrumPlotOptions {
     bool viewOptionGiven = false; // any option but --plot: they need --plot
 };
 
-// Reads the picture option at arguments[index], if it is one, with its value. For one it
-// cannot use, error names it.
-OptionMatch TakeSpectrumPlotOption(const CommandArguments& arguments, std::size_t& index, SpectrumPlotOptions& plot,
-                                   std::string& error);
-
-// The plot options' lines of the command's usage text.
-extern const char* const kSpectrumPlotUsage;
+// Declares the picture options on the spectrum command; any but --plot sets viewOptionGiven.
+void AddSpectrumPlotOptions(CLI::App& command, SpectrumPlotOptions& plot);
 
 // Paints the plot of power (one transform's N bins), with the transform's settings and the
-// plot's options, into the PNG file; false, with the reason in error, when it cannot be written.
+// plot's options, into the PNG file, whole; false, with the reason in error, when it cannot be written.
 bool WriteSpectrumPlot(const SpectrumPlotOptions& plot, SpectrumSettings settings, std::span<const double> power,
                        std::string& error);

@@ -2,13 +2,11 @@
 
 #include <optional>
 
-#include "cli/OptionValues.h"
-
-bool ParseWindowOption(std::string_view text, WindowType& window)
+ValueReader<WindowType> WindowValue()
 {
-    if (const std::optional<WindowType> named = WindowTypeFromTitle(text)) {
-        window = *named;
-        return true;
-    }
-    return ParseInteger(text, 0, std::int32_t(kWindowTitles.size()) - 1, window);
+    return {"a window's name or its index from 0 to 9", [](std::string_view text) {
+                if (const std::optional<WindowType> named = WindowTypeFromTitle(text))
+                    return named;
+                return ParseInteger(text, 0, std::int32_t(kWindowTitles.size()) - 1);
+            }};
 }

@@ -1,53 +1,100 @@
-#include "cli/Commands.h"
-
 #include <cstdio>
-#include <cstring>
+#include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/Command.h"
+#include "cli/CommandMessages.h"
+#include "cli/HelpFormatter.h"
+#include "cli/StandardOutput.h"
 
 namespace {
 
 struct Command {
-    std::string_view name;
-    int (*run)(const CommandArguments&);
-    std::string_view summary;
+    const char* name;
+    const char* summary;
+    CommandRun (*declare)(CLI::App& command);
 };
 
 constexpr Command kCommands[] = {
-    {"render", RunRenderCommand, "render the generator into a WAV file"},
-    {"play", RunPlayCommand, "play the generator on an output device"},
-    {"devices", RunDevicesCommand, "list the audio devices"},
-    {"spectrum", RunSpectrumCommand, "analyse a WAV file or an input into a power spectrum"},
-    {"waterfall", RunWaterfallCommand, "paint a WAV file or an input as a waterfall image"},
-    {"scope", RunScopeCommand, "draw the triggered traces of a WAV file or an input as CSV"},
+    {"render", "render the generator into a WAV file", DeclareRenderCommand},
+    {"play", "play the generator on an output device", DeclarePlayCommand},
+    {"devices", "list the audio devices", DeclareDevicesCommand},
+    {"spectrum", "analyse a WAV file or an input into a power spectrum", DeclareSpectrumCommand},
+    {"waterfall", "paint a WAV file or an input as a waterfall image", DeclareWaterfallCommand},
+    {"scope", "draw the triggered traces of a WAV file or an input as CSV", DeclareScopeCommand},
 };
 
-void PrintUsage(std::FILE* stream)
+std::string CommandList()
 {
-    std::fprintf(stream, "usage: sonarith-cli COMMAND [OPTIONS]\n\ncommands:\n");
-    for (const Command& command : kCommands)
-        std::fprintf(stream, "  %-10.*s %.*s\n", int(command.name.size()), command.name.data(),
-                     int(command.summary.size()), command.summary.data());
-    std::fprintf(stream, "\nsonarith-cli COMMAND --help describes a command's options.\n");
+    std::string list = "commands:\n";
+    for (const Command& command : kCommands) {
+        std::string line = std::string("  ") + command.name;
+        line.resize(13, ' ');
+        list += line + command.summary + "\n";
+    }
+    return list + "\nsonarith-cli COMMAND --help describes a command's options.\n";
+}
+
+// What is wrong with the arguments, in the words the tool uses for each kind of mistake.
+std::string UsageMessage(const CLI::App& app, const CLI::App& command, const CLI::ParseError& error)
+{
+    if (dynamic_cast<const CLI::ExtrasError*>(&error)) {
+        const std::vector<std::string> extras = command.remaining();
+        const std::string first = extras.empty() ? std::string() : extras.front();
+        return (&command == &app ? "unknown command '" : "unknown option '") + first + "'";
+    }
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&error)) {
+        // CLI11 names the option before a colon.
+        const std::string message = error.what();
+        return message.substr(0, message.find(':')) + " needs a value";
+    }
+    if (dynamic_cast<const CLI::RequiredError*>(&error)) {
+        for (const CLI::Option* option : command.get_options()) {
+            if (option->get_required() && option->count() == 0)
+                return option->get_name() + " " + option->get_type_name() + " is required";
+        }
+    }
+    return error.what();
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        PrintUsage(stderr);
-        return 2;
-    }
-    const std::string_view name = argv[1];
-    if (name == "--help" || name == "-h" || name == "help") {
-        PrintUsage(stdout);
-        return 0;
-    }
+    CLI::App app("usage: sonarith-cli COMMAND [OPTIONS]\n", "sonarith-cli");
+    app.formatter(std::make_shared<HelpFormatter>());
+    app.set_help_flag("-h,--help", "show this text");
+    app.footer(CommandList());
+    // "sonarith-cli help" is --help, as it always was.
+    CLI::App* help = app.add_subcommand("help");
+    help->allow_extras();
+    std::vector<std::pair<CLI::App*, CommandRun>> commands;
     for (const Command& command : kCommands) {
-        if (command.name == name)
-            return command.run(CommandArguments(argv + 2, argv + argc));
+        CLI::App* subcommand = app.add_subcommand(command.name);
+        subcommand->footer(""); // the list of commands is the tool's, not each command's
+        commands.emplace_back(subcommand, command.declare(*subcommand));
     }
-    std::fprintf(stderr, "sonarith-cli: unknown command '%s'\n\n", argv[1]);
-    PrintUsage(stderr);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        const std::vector<CLI::App*> parsed = app.get_subcommands();
+        const CLI::App& command = parsed.empty() ? app : *parsed.front();
+        if (dynamic_cast<const CLI::CallForHelp*>(&error))
+            return FinishStandardOutput(ShowHelp(command.help()));
+        const std::string name = &command == &app ? std::string() : command.get_name();
+        return ShowBadUsage(name, UsageMessage(app, command, error), command.help());
+    }
+    if (help->parsed())
+        return FinishStandardOutput(ShowHelp(app.get_formatter()->make_help(&app, "", CLI::AppFormatMode::Normal)));
+    for (const auto& [subcommand, run] : commands) {
+        if (subcommand->parsed())
+            return FinishStandardOutput(run());
+    }
+    std::fputs(app.help().c_str(), stderr);
     return 2;
 }

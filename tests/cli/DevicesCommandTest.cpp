@@ -41,7 +41,7 @@ TEST(DevicesCommand, RefusesUnknownOptionsAndModes)
         std::vector<std::string> environment;
         const char* message;
     } cases[] = {
-        {{"devices", "--audio=speakers"}, {}, "--audio: unknown audio mode 'speakers'"},
+        {{"devices", "--audio=speakers"}, {}, "unknown audio mode in '--audio=speakers' (auto, server or loopback)"},
         {{"devices"}, {"SONARITH_AUDIO=bogus"}, "SONARITH_AUDIO: unknown audio mode 'bogus'"},
         {{"devices", "--all"}, {}, "unknown option '--all'"},
     };

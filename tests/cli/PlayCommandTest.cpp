@@ -31,7 +31,8 @@ TEST(PlayCommand, UnknownDeviceNamesItselfAndTheDevicesThereAre)
 TEST(PlayCommand, RefusesBadOptions)
 {
     const std::vector<std::vector<std::string>> cases = {
-        {"play", "--seconds", "-1"}, {"play", "--seconds"}, {"play", "--volume", "3"}, {"play", "--audio=bogus"}};
+        {"play", "--seconds", "-1"}, {"play", "--seconds"},       {"play", "--seconds", "1e10"},
+        {"play", "--volume", "3"},   {"play", "--audio=bogus"}};
     for (const std::vector<std::string>& arguments : cases) {
         const ProgramRun run = RunCli(arguments);
         EXPECT_EQ(run.exitStatus, 2) << testing::PrintToString(arguments);

@@ -219,7 +219,7 @@ TEST_F(RenderCommandTest, BadInputIsNamedAndLeavesNoOutput)
         {{"--out", out, "--seconds", "1e9"}, 2, "more than a WAV file can hold"},
         {{"--out", out, "--sweep-rate", "fast"}, 2, "--sweep-rate needs a number, not 'fast'"},
         {{"--out", out, "--sweep-start"}, 2, "--sweep-start needs a value"},
-        {{"--out", out, "--buffers", "1", "--seconds", "1"}, 2, "cannot be given together"},
+        {{"--out", out, "--buffers", "1", "--seconds", "1"}, 2, "--buffers excludes --seconds"},
         {{"--buffers", "1"}, 2, "--out FILE.wav is required"},
         {{"--out", out, "--settings", Path("none.settings")}, 1,
          "cannot read the settings file " + Path("none.settings").string() + ": No such file or directory"},

@@ -112,7 +112,7 @@ TEST_F(WaterfallCommandTest, BadUsageNamesTheOptionAndValueThenPrintsTheUsageAnd
         std::vector<std::string> arguments;
         std::string message;
     } cases[] = {
-        {{"--in", in}, "--out FILE.png is missing"},
+        {{"--in", in}, "--out FILE.png is required"},
         {{"--out", out}, "the input is either --in FILE.wav or --device UID|NAME with --seconds S"},
         {{"--in", in, "--out", out, "--frobnicate"}, "unknown option '--frobnicate'"},
         {{"--in", in, "--out", out, "--fft-log2", "5"}, "--fft-log2 needs a whole number from 6 to 17, not '5'"},

@@ -1,14 +1,11 @@
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "audio/StreamProfile.h"
-#include "cli/Commands.h"
-#include "cli/OptionValues.h"
 #include "generator/SweepFirstRun.h"
+
+#include <CLI/CLI.hpp>
 
 struct Generator;
 
@@ -34,14 +31,12 @@ struct GeneratorOptions {
     SweepOptions sweep;
 };
 
-// Takes the generator option at arguments[index]; when it is taken, index is left on its
-// last argument (the value, if it has one). On kBadUsage, error says what is wrong.
-OptionMatch TakeGeneratorOption(const CommandArguments& arguments, std::size_t& index,
-                                GeneratorOptions& options, std::string& error);
+// Declares the generator options on a command that runs the generator: the settings file, and
+// the sweep's values and switches, each group under its title in the help.
+void AddGeneratorOptions(CLI::App& command, GeneratorOptions& options);
 
-// The synopsis and the description of the generator options, for a command's usage text.
+// Their synopsis, for the lines of a command's usage after its own options.
 extern const std::string_view kGeneratorOptionsSynopsis;
-extern const std::string_view kGeneratorOptionsHelp;
 
 // Puts a fresh generator where the application's generator stands after a first run with
 // these options: the first-run channels, then the settings file opened as the generator
@@ -55,21 +50,3 @@ bool SetUpGenerator(const GeneratorOptions& options, Generator& generator, std::
 // which ends it. Returns 0, or the exit status after an error.
 int SetUpCommandGenerator(std::string_view command, const GeneratorOptions& options,
                           Generator& generator);
-
-// The render command's own options. It renders in the output stream's buffers of 5000 frames.
-inline constexpr std::uint32_t kRenderBufferFrames = kOutputFramesPerBuffer;
-inline constexpr std::uint64_t kDefaultRenderBuffers = 10;
-
-struct RenderOptions {
-    std::string outPath;
-    std::uint64_t buffers = kDefaultRenderBuffers;
-    bool help = false;
-    GeneratorOptions generator;
-};
-
-// Reads the render command's arguments. Returns an empty string when they are usable (or
-// --help was given), otherwise what is wrong with them.
-std::string ParseRenderOptions(const CommandArguments& arguments, RenderOptions& options);
-
-// The render command's usage text.
-std::string RenderUsage();

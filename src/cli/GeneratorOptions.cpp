@@ -1,0 +1,138 @@
+#include "cli/GeneratorOptions.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "cli/CommandMessages.h"
+#include "cli/CommandOptions.h"
+#include "generator/FirstRunChannels.h"
+#include "generator/Generator.h"
+#include "generator/SettingsFile.h"
+
+namespace {
+
+// Reads the first bytes of a settings file: all that opening it uses, plus one more to tell
+// a longer file from an exact one (so a device that never ends is read no further).
+bool ReadSettingsFile(const std::string& path, std::vector<std::byte>& contents, std::string& error)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        error = "cannot read the settings file " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    contents.resize(kSettingsFileBytes + 1);
+    const std::size_t count = std::fread(contents.data(), 1, contents.size(), file);
+    const bool failed = std::ferror(file);
+    const int reason = errno;
+    std::fclose(file);
+    if (failed) {
+        error = "cannot read the settings file " + path + ": " + std::strerror(reason);
+        return false;
+    }
+    contents.resize(count);
+    return true;
+}
+
+} // namespace
+
+const std::string_view kGeneratorOptionsSynopsis =
+    "    [--settings FILE]\n"
+    "    [--sweep-start HZ] [--sweep-end HZ] [--sweep-rate R]\n"
+    "    [--sweep-amplitude-left A] [--sweep-amplitude-right A]\n"
+    "    [--sweep-enabled] [--sweep-left] [--sweep-right] [--sweep-reverse] [--sweep-log]\n"
+    "    [--sweep-one-shot]\n";
+
+void AddGeneratorOptions(CLI::App& command, GeneratorOptions& options)
+{
+    const std::string generator = "The generator starts as in a freshly started application";
+    AddValue(command, "--settings", "FILE", options.settingsPath, FileName(),
+             "open this generator settings file (4000 bytes) as the\n"
+             "generator window's Open Settings does; without it the\n"
+             "channels have their first-run values (sines at 1000,\n"
+             "1100, ... 2200 Hz, levels 1, every channel off)")
+        ->group(generator);
+
+    const std::string sweep = "The sweep, as the sweep window sets it (defaults are its first-run values)";
+    SweepOptions& values = options.sweep;
+    const struct {
+        const char* name;
+        const char* valueName;
+        double& field;
+        const char* help;
+    } numbers[] = {
+        {"--sweep-start", "HZ", values.start, "start frequency (20)"},
+        {"--sweep-end", "HZ", values.end, "end frequency (20000); below the start it sweeps down"},
+        {"--sweep-rate", "R", values.rate,
+         "Hz per second, or with --sweep-log the rate of the\nlogarithmic steps (90000)"},
+        {"--sweep-amplitude-left", "A", values.amplitudeLeft, "left amplitude, 1 = full scale (0)"},
+        {"--sweep-amplitude-right", "A", values.amplitudeRight, "right amplitude, 1 = full scale (0)"},
+    };
+    for (const auto& number : numbers)
+        AddValue(command, number.name, number.valueName, number.field, AnyNumber(), number.help)->group(sweep);
+    const struct {
+        const char* name;
+        bool& field;
+        const char* help;
+    } switches[] = {
+        {"--sweep-enabled", values.enabled, "play the sweep (off)"},
+        {"--sweep-left", values.left, "carry the sweep on the left side (off)"},
+        {"--sweep-right", values.right, "carry the sweep on the right side (off)"},
+        {"--sweep-reverse", values.reverse, "at the end, run back to the start instead of jumping (off)"},
+        {"--sweep-log", values.log, "logarithmic instead of linear steps (off)"},
+        {"--sweep-one-shot", values.oneShot,
+         "play one pass from the start frequency and stop, as the\n"
+         "one-shot button does (it switches the sweep on)"},
+    };
+    for (const auto& entry : switches)
+        AddSwitch(command, entry.name, entry.field, entry.help)->group(sweep);
+}
+
+bool SetUpGenerator(const GeneratorOptions& options, Generator& generator, std::string& error,
+                    std::string& warning)
+{
+    ApplyFirstRunChannels(generator);
+    if (!options.settingsPath.empty()) {
+        std::vector<std::byte> contents;
+        if (!ReadSettingsFile(options.settingsPath, contents, error))
+            return false;
+        if (contents.size() != kSettingsFileBytes) {
+            const std::string size = contents.size() > kSettingsFileBytes
+                                         ? "longer than " + std::to_string(kSettingsFileBytes) + " bytes"
+                                         : std::to_string(contents.size()) + " bytes, not " +
+                                               std::to_string(kSettingsFileBytes);
+            warning = "the settings file " + options.settingsPath + " is " + size +
+                      "; it is loaded as the generator window loads it (what it lacks reads as 0, "
+                      "what it has beyond byte " + std::to_string(kSettingsFileBytes) + " is ignored)";
+        }
+        ApplyChannelSettings(generator, DecodeSettingsImage(contents));
+    }
+
+    const SweepOptions& sweep = options.sweep;
+    SweepSettings& settings = generator.sweepSettings;
+    settings.sweepStart = sweep.start;
+    settings.sweepEnd = sweep.end;
+    settings.sweepRate = sweep.rate;
+    settings.sweepAmplitudeLeft = sweep.amplitudeLeft;
+    settings.sweepAmplitudeRight = sweep.amplitudeRight;
+    settings.sweepEnabled = sweep.enabled;
+    settings.sweepLeftEnabled = sweep.left;
+    settings.sweepRightEnabled = sweep.right;
+    settings.sweepReverse = sweep.reverse;
+    settings.sweepLog = sweep.log;
+    if (sweep.oneShot)
+        RequestOneShot(generator);
+    return true;
+}
+
+int SetUpCommandGenerator(std::string_view command, const GeneratorOptions& options,
+                          Generator& generator)
+{
+    std::string error, warning;
+    if (!SetUpGenerator(options, generator, error, warning))
+        return Fail(command, error);
+    if (!warning.empty())
+        ShowMessage(command, "warning: " + warning);
+    return 0;
+}
