@@ -13,3 +13,4 @@ int RunDevicesCommand(const CommandArguments& arguments);
 int RunSpectrumCommand(const CommandArguments& arguments);
 int RunWaterfallCommand(const CommandArguments& arguments);
 int RunScopeCommand(const CommandArguments& arguments);
+int RunMeasureCommand(const CommandArguments& arguments);

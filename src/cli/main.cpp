@@ -19,6 +19,7 @@ constexpr Command kCommands[] = {
     {"spectrum", RunSpectrumCommand, "analyse a WAV file or an input into a power spectrum"},
     {"waterfall", RunWaterfallCommand, "paint a WAV file or an input as a waterfall image"},
     {"scope", RunScopeCommand, "draw the triggered traces of a WAV file or an input as CSV"},
+    {"measure", RunMeasureCommand, "measure response, distortion, noise, IMD and crosstalk from recordings"},
 };
 
 void PrintUsage(std::FILE* stream)

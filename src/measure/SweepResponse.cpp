@@ -189,6 +189,7 @@ Measured<SweepResponse> AnalyseSweepResponse(const SynchronizedSweep& sweep, std
     const double fraction = PhaseSlopeDelay(linear, first, last, binRadians);
     const double latency =
         std::round((double(peak) - double(referencePeak) + fraction) / kLatencyResolution) * kLatencyResolution;
+    const std::vector<Complex> wholeSampleLinear = linear;
     // The window is centred on the whole-sample peak: the spectrum still holds the fraction as
     // a phase slope, which goes with the rest of the latency.
     for (std::size_t k = 0; k < linear.size(); ++k)
@@ -201,9 +202,14 @@ Measured<SweepResponse> AnalyseSweepResponse(const SynchronizedSweep& sweep, std
         const std::vector<Complex> response =
             WindowSpectrum(segment, train, std::llround(double(peak) - advance), harmonicWindow);
         const std::vector<Complex> own = WindowSpectrum(segment, reference, std::int64_t(referencePeak), harmonicWindow);
+        // What the stimulus's own deconvolution leaves in this window (its fades are not a
+        // perfect sweep) comes back through the linear response: it is taken out.
+        const std::vector<Complex> leak = WindowSpectrum(
+            segment, reference, std::llround(double(referencePeak) - advance), harmonicWindow);
         std::vector<double> magnitudes(response.size());
         for (std::size_t bin = 0; bin < response.size(); ++bin)
-            magnitudes[bin] = own[bin] == 0.0 ? 0.0 : std::abs(response[bin]) / std::abs(own[bin]);
+            magnitudes[bin] =
+                own[bin] == 0.0 ? 0.0 : std::abs(response[bin] - wholeSampleLinear[bin] * leak[bin]) / std::abs(own[bin]);
         harmonics.push_back(std::move(magnitudes));
     }
 
