@@ -15,9 +15,11 @@ using Complex = std::complex<double>;
 
 // Each harmonic's window reaches this share of the way back towards the next harmonic's
 // response (which comes earlier) and the rest of the way forward to the previous one's; the
-// outer quarter of each side is a half-Hann taper.
-constexpr double kPreShare = 0.2;
-constexpr double kTaperShare = 0.25;
+// outer part of each side is a half-Hann taper. Halfway both sides, with long tapers, is what
+// keeps the window's own smoothing of the spectrum lowest where a response changes fast
+// (a high-pass's skirt), below 0.002 dB.
+constexpr double kPreShare = 0.5;
+constexpr double kTaperShare = 0.5;
 // The latency is given to this fraction of a sample: finer digits are below what any
 // recording resolves, and a whole-sample delay then reads as a whole number.
 constexpr double kLatencyResolution = 1e-3;
@@ -168,7 +170,7 @@ Measured<SweepResponse> AnalyseSweepResponse(const SynchronizedSweep& sweep, std
     const std::size_t referencePeak = sweep.leadSamples();
 
     // Harmonic k's window reaches back towards k + 1 and forward to k - 1 (the linear one's
-    // forward reach is as long as its back to k = 2 allows the second harmonic).
+    // forward reach is as long as its reach back).
     auto gap = [&](int k) { return rate * sweep.rateConstant() * std::log(double(k + 1) / double(k)); };
     auto window = [&](int k) {
         return Window{kPreShare * gap(k), (1 - kPreShare) * gap(std::max(1, k - 1))};

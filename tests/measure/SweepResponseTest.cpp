@@ -65,6 +65,7 @@ std::vector<LinearCase> LinearCases()
     add("peaking_cut", at44, biquad(Biquad::Peaking(6000, 4, -12, 44100), 44100));
     add("lowpass", at48, biquad(Biquad::Lowpass(5000, 0.707, 48000), 48000));
     add("highpass", at44, biquad(Biquad::Highpass(100, 0.707, 44100), 44100));
+    add("highpass_low_q", {20, 20000, 5, -3, 48000}, biquad(Biquad::Highpass(80, 0.5, 48000), 48000));
     add("highpass_narrow", narrow, biquad(Biquad::Highpass(300, 2, 48000), 48000));
     const double gain = std::pow(10.0, -4.5 / 20);
     add("gain", at48,
@@ -99,16 +100,13 @@ TEST_P(SweepResponseTest, MatchesTheKnownSystem)
     double peakDb = -1e9;
     for (const double f : frequencies)
         peakDb = std::max(peakDb, Db(std::abs(known.response(f))));
-    double worst = 0;
     for (const double f : frequencies) {
         const double expected = Db(std::abs(known.response(f)));
         if (expected < peakDb - 35)
             continue;
         const double error = Db(std::abs(response.Linear(f))) - expected;
-        worst = std::max(worst, std::fabs(error));
         EXPECT_NEAR(error, 0, 0.02) << "at " << f << " Hz";
     }
-    RecordProperty("worst_magnitude_error_db", std::to_string(worst));
 
     if (!known.delaySamples)
         return;
