@@ -93,12 +93,14 @@ std::size_t PeakIndex(const std::vector<double>& train, std::size_t end)
     return peak;
 }
 
-// The residual delay of a ratio of spectra, in samples, from the slope of its unwrapped phase
-// over the bins from first to last, weighted by its power.
+// The residual delay of a ratio of spectra, in samples: the slope of its unwrapped phase over
+// the bins from first to last, a line fitted by least squares weighted by the power. The line
+// has an intercept of its own, so that a device that inverts (or any constant phase) does not
+// read as a delay.
 double PhaseSlopeDelay(const std::vector<Complex>& ratio, std::size_t first, std::size_t last, double binRadians)
 {
     double unwrapped = std::arg(ratio[first]), previous = unwrapped;
-    double numerator = 0, denominator = 0;
+    double sw = 0, swx = 0, swy = 0, swxx = 0, swxy = 0;
     for (std::size_t k = first; k <= last; ++k) {
         const double phase = std::arg(ratio[k]);
         double step = phase - previous;
@@ -106,10 +108,13 @@ double PhaseSlopeDelay(const std::vector<Complex>& ratio, std::size_t first, std
         unwrapped = k == first ? phase : unwrapped + step;
         previous = phase;
         const double omega = double(k) * binRadians, weight = std::norm(ratio[k]);
-        numerator += weight * omega * unwrapped;
-        denominator += weight * omega * omega;
+        sw += weight;
+        swx += weight * omega;
+        swy += weight * unwrapped;
+        swxx += weight * omega * omega;
+        swxy += weight * omega * unwrapped;
     }
-    return -numerator / denominator;
+    return -(sw * swxy - swx * swy) / (sw * swxx - swx * swx);
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 #include "measure/SynchronizedSweep.h"
 
 #include <complex>
-#include <optional>
 #include <span>
 #include <vector>
 

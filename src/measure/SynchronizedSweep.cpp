@@ -14,6 +14,8 @@ constexpr double kFadeInPeriods = 5.0;
 constexpr double kFadeOutSeconds = 0.005;
 constexpr double kLongestFadeShare = 0.05;
 constexpr double kShortestSweepSeconds = 0.1;
+// Far enough above the recordings' silence threshold for a loop that loses some level.
+constexpr double kLowestLevelDbfs = -60;
 
 std::string Number(double value)
 {
@@ -34,8 +36,8 @@ std::string SynchronizedSweep::Problem(const SweepSettings& s)
         return "the sweep's end frequency must be above its start frequency";
     if (!(s.seconds >= kShortestSweepSeconds) || !(s.seconds <= 600))
         return "the sweep's length must be between " + Number(kShortestSweepSeconds) + " s and 600 s";
-    if (!(s.levelDbfs <= 0) || !(s.levelDbfs >= -120))
-        return "the sweep's level must be between -120 dBFS and 0 dBFS";
+    if (!(s.levelDbfs <= 0) || !(s.levelDbfs >= kLowestLevelDbfs))
+        return "the sweep's level must be between " + Number(kLowestLevelDbfs) + " dBFS and 0 dBFS";
     const double cycles = std::round(s.startHz * s.seconds / std::log(s.endHz / s.startHz));
     if (cycles < 1)
         return "the sweep is too short to hold one period of its start frequency";

@@ -76,6 +76,14 @@ std::vector<LinearCase> LinearCases()
              return y;
          },
          [=](double) { return std::complex<double>(gain); }, 0.0});
+    add("inverted_delay", at48,
+        {"", {}, [](const std::vector<double>& x) {
+             std::vector<double> y = Delayed(x, 20);
+             for (double& v : y)
+                 v = -v;
+             return y;
+         },
+         [](double) { return std::complex<double>(-1); }, 20.0});
     for (const double delay : {1.0, 480.0, 37.25, 0.5, 2011.71}) {
         add("delay_" + std::to_string(delay), delay > 100 ? at44 : at48,
             {"", {}, [=](const std::vector<double>& x) { return Delayed(x, delay); },
@@ -87,7 +95,8 @@ std::vector<LinearCase> LinearCases()
 class SweepResponseTest : public ::testing::TestWithParam<LinearCase> {};
 
 // Magnitude within 0.02 dB wherever the response is within 35 dB of its peak; latency exact
-// for whole-sample delays and within 0.02 samples otherwise; no phase left by a pure delay.
+// for whole-sample delays and within 0.02 samples otherwise; a pure delay leaves its own
+// phase (none, or an inversion's).
 TEST_P(SweepResponseTest, MatchesTheKnownSystem)
 {
     const LinearCase& known = GetParam();
@@ -115,7 +124,8 @@ TEST_P(SweepResponseTest, MatchesTheKnownSystem)
     else
         EXPECT_NEAR(response.latencySamples(), *known.delaySamples, 0.02);
     for (const double f : frequencies)
-            EXPECT_NEAR(std::arg(response.Linear(f)) * 180 / std::numbers::pi, 0, 0.5) << "at " << f << " Hz";
+        EXPECT_NEAR(std::arg(response.Linear(f) / known.response(f)) * 180 / std::numbers::pi, 0, 0.5)
+            << "at " << f << " Hz";
 }
 
 INSTANTIATE_TEST_SUITE_P(KnownSystems, SweepResponseTest, ::testing::ValuesIn(LinearCases()),
