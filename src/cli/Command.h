@@ -15,3 +15,4 @@ CommandRun DeclareDevicesCommand(CLI::App& command);
 CommandRun DeclareSpectrumCommand(CLI::App& command);
 CommandRun DeclareWaterfallCommand(CLI::App& command);
 CommandRun DeclareScopeCommand(CLI::App& command);
+CommandRun DeclareMeasureCommand(CLI::App& command);

@@ -26,6 +26,7 @@ constexpr Command kCommands[] = {
     {"spectrum", "analyse a WAV file or an input into a power spectrum", DeclareSpectrumCommand},
     {"waterfall", "paint a WAV file or an input as a waterfall image", DeclareWaterfallCommand},
     {"scope", "draw the triggered traces of a WAV file or an input as CSV", DeclareScopeCommand},
+    {"measure", "measure response, distortion, noise, IMD and crosstalk from recordings", DeclareMeasureCommand},
 };
 
 std::string CommandList()
@@ -82,8 +83,11 @@ int main(int argc, char** argv)
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
-        const std::vector<CLI::App*> parsed = app.get_subcommands();
-        const CLI::App& command = parsed.empty() ? app : *parsed.front();
+        // The innermost command given: "measure tone" has its own options and help.
+        const CLI::App* innermost = &app;
+        while (!innermost->get_subcommands().empty())
+            innermost = innermost->get_subcommands().front();
+        const CLI::App& command = *innermost;
         if (dynamic_cast<const CLI::CallForHelp*>(&error))
             return FinishStandardOutput(ShowHelp(command.help()));
         const std::string name = &command == &app ? std::string() : command.get_name();

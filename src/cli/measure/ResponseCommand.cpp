@@ -1,0 +1,136 @@
+#include "cli/CommandMessages.h"
+#include "cli/measure/JsonWriter.h"
+#include "cli/measure/MeasureCommands.h"
+#include "cli/measure/MeasureFiles.h"
+#include "cli/measure/ResponsePlot.h"
+#include "cli/measure/SweepOptions.h"
+#include "cli/measure/WavFileWriter.h"
+#include "measure/SweepResponse.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+namespace {
+
+using sonarith::measure::SweepResponse;
+using sonarith::measure::SynchronizedSweep;
+
+constexpr const char* kCommand = "measure response";
+constexpr double kPointsPerOctave = 24;
+
+struct ResponseOptionValues {
+    std::string recorded;
+    sonarith::measure::SweepSettings settings;
+    std::string channel = "left";
+    std::string out;
+    std::string summary;
+    std::string ir;
+    std::string plot;
+};
+
+// One row per 1/24 octave from the start to the end frequency.
+std::vector<ResponseRow> Rows(const SweepResponse& response, double startHz, double endHz)
+{
+    std::vector<ResponseRow> rows;
+    const auto count = std::size_t(std::floor(kPointsPerOctave * std::log2(endHz / startHz) + 1e-9)) + 1;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double hz = startHz * std::exp2(double(i) / kPointsPerOctave);
+        const std::complex<double> linear = response.Linear(hz);
+        ResponseRow row{hz, 20 * std::log10(std::abs(linear)), std::arg(linear) * 180 / std::numbers::pi, {}};
+        for (int k = 2; k <= SweepResponse::kHighestHarmonic; ++k)
+            if (k * hz <= endHz)
+                row.harmonicDb[k - 2] = 20 * std::log10(response.HarmonicRelative(k, hz));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::string Csv(const std::vector<ResponseRow>& rows)
+{
+    std::string csv = "frequency_hz,magnitude_db,phase_deg,hd2_db,hd3_db,hd4_db,hd5_db\n";
+    for (const ResponseRow& row : rows) {
+        csv += NumberText(row.hz) + ',' + NumberText(row.magnitudeDb) + ',' + NumberText(row.phaseDeg);
+        for (const std::optional<double>& harmonic : row.harmonicDb)
+            csv += ',' + (harmonic ? NumberText(*harmonic) : std::string());
+        csv += '\n';
+    }
+    return csv;
+}
+
+int MeasureResponse(ResponseOptionValues& options)
+{
+    const std::optional<AudioRecording> recording = ReadRecording(kCommand, options.recorded);
+    if (!recording)
+        return 1;
+    // The sweep is rebuilt at the recording's own rate.
+    options.settings.sampleRate = recording->sampleRate;
+    if (std::string problem = SynchronizedSweep::Problem(options.settings); !problem.empty()) {
+        ShowMessage(kCommand, problem + " (" + options.recorded + " is at " + NumberText(recording->sampleRate) + " Hz)");
+        return 2;
+    }
+    const std::optional<std::size_t> channel = ChosenChannel(kCommand, options.channel, *recording);
+    if (!channel)
+        return 1;
+    const SynchronizedSweep sweep(options.settings);
+    auto measured = sonarith::measure::AnalyseSweepResponse(sweep, recording->channels[*channel]);
+    if (auto* problem = std::get_if<std::string>(&measured))
+        return Fail(kCommand, "the recording " + *problem);
+    const SweepResponse& response = std::get<SweepResponse>(measured);
+
+    const std::vector<ResponseRow> rows = Rows(response, options.settings.startHz, options.settings.endHz);
+    const std::string channelName = ChannelName(*channel, recording->channels.size());
+    if (int status = WriteResult(kCommand, options.out, Csv(rows)); status != 0)
+        return status;
+    if (!options.summary.empty()) {
+        const std::string summary = JsonObject()
+                                        .Add("latency_samples", response.latencySamples())
+                                        .Add("latency_seconds", response.latencySamples() / recording->sampleRate)
+                                        .Add("start_hz", options.settings.startHz)
+                                        .Add("end_hz", options.settings.endHz)
+                                        .Add("sweep_seconds", sweep.sweepSeconds())
+                                        .Add("requested_seconds", options.settings.seconds)
+                                        .Add("level_dbfs", options.settings.levelDbfs)
+                                        .Add("sample_rate_hz", recording->sampleRate)
+                                        .Add("channel", channelName)
+                                        .Text() +
+                                    "\n";
+        if (int status = WriteResult(kCommand, options.summary, summary); status != 0)
+            return status;
+    }
+    std::string error;
+    if (!options.ir.empty() &&
+        !WriteWavFile(options.ir, {response.impulse()}, recording->sampleRate, WavSamples::Float32, error))
+        return Fail(kCommand, "cannot write " + options.ir + ": " + error);
+    const std::string title = "Response of " + options.recorded + ", " + channelName + " channel: " +
+                              NumberText(options.settings.startHz) + " Hz to " + NumberText(options.settings.endHz) +
+                              " Hz at " + NumberText(options.settings.levelDbfs) + " dBFS";
+    if (!options.plot.empty() && !WriteResponsePlot(options.plot, rows, options.settings.startHz, options.settings.endHz, title, error))
+        return Fail(kCommand, "cannot write " + options.plot + ": " + error);
+    return 0;
+}
+
+} // namespace
+
+MeasureCommand DeclareResponseCommand(CLI::App& measure)
+{
+    auto options = std::make_shared<ResponseOptionValues>();
+    CLI::App* app = measure.add_subcommand(
+        "response",
+        "Deconvolves a recording of the sweep those options describe (at the recording's rate) into the linear "
+        "response, its latency and the harmonics' responses. CSV: frequency_hz, magnitude_db (re unity gain), "
+        "phase_deg (the latency removed), hd2_db … hd5_db (the K-th harmonic at K × f re the linear response at "
+        "f; empty where K × f is above the end), one row per 1/24 octave.");
+    app->add_option("--recorded", options->recorded, "the recording (WAV or any file libsndfile reads)")->required();
+    DeclareSweepOptions(*app, options->settings);
+    app->add_option("--channel", options->channel, "the recording's channel to measure")
+        ->check(CLI::IsMember({"left", "right"}))
+        ->capture_default_str();
+    app->add_option("--out", options->out, "the response as CSV")->required();
+    app->add_option("--summary", options->summary, "the latency and the sweep as JSON");
+    app->add_option("--ir", options->ir, "the linear impulse response as a 32-bit float WAV file");
+    app->add_option("--plot", options->plot, "magnitude, HD2 and HD3 over a logarithmic axis as a PNG image");
+    return {app, [options] { return MeasureResponse(*options); }};
+}

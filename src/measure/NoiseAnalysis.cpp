@@ -1,0 +1,39 @@
+#include "measure/NoiseAnalysis.h"
+
+#include "measure/AWeighting.h"
+#include "measure/LineSpectrum.h"
+#include "measure/RecordingCheck.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace sonarith::measure {
+
+namespace {
+
+constexpr std::size_t kFewestSamples = 8192;
+
+} // namespace
+
+Measured<NoiseResult> AnalyseNoise(std::span<const double> samples, double sampleRate)
+{
+    if (samples.size() < kFewestSamples)
+        return "is too short for a noise measurement: " + std::to_string(samples.size()) + " samples, at least " +
+               std::to_string(kFewestSamples) + " needed";
+    // A converter's own noise may lie far below any level a signal check would ask for: only
+    // a digital zero is refused.
+    if (std::string problem = RecordingProblem(samples, -std::numeric_limits<double>::infinity()); !problem.empty())
+        return problem;
+    const LineSpectrum spectrum(samples, sampleRate);
+    NoiseResult result{};
+    result.bandHighHz = std::min(kBandHighHz, sampleRate / 2);
+    result.rmsDbfs = MeanSquareDbfs(spectrum.BandPower(kBandLowHz, result.bandHighHz));
+    result.rmsDbfsA = MeanSquareDbfs(spectrum.BandPower(kBandLowHz, result.bandHighHz, AWeightingPowerGain));
+    double peak = 0;
+    for (const double sample : samples)
+        peak = std::max(peak, std::fabs(sample));
+    result.peakDbfs = 20 * std::log10(peak);
+    return result;
+}
+
+} // namespace sonarith::measure
