@@ -39,7 +39,7 @@ Application::Application(const ApplicationOptions& options, UserDialogs& dialogs
       services_{preferences_, dialogs, *audio_, runLoop_},
       generator_(std::make_unique<Generator>()),
       recordRing_(std::make_unique<RecordRing>()),
-      recorder_(std::make_unique<Recorder>(*recordRing_)),
+      recorder_(std::make_unique<Recorder>(*recordRing_, runLoop_)),
       desktopOpener_(options.helpOpener ? nullptr : std::make_unique<DesktopOpener>()),
       help_(std::make_unique<HelpDocument>(HelpFolders(),
                                            options.helpOpener ? *options.helpOpener : *desktopOpener_, dialogs)),

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "audio/AudioTypes.h"
+#include "audio/ManualRunLoop.h"
 #include "base/AudioFormat.h"
 #include "audio/ReuseQueue.h"
 #include "audio/StreamProfile.h"
@@ -19,7 +20,8 @@ namespace {
 
 constexpr std::string_view kCommand = "render";
 
-// The application drains every half second; so does the render, counted in rendered audio.
+// The application's recorder drains on its timer every half second; the render, faster than
+// real time, drains every half second of rendered audio itself and never runs the timer's loop.
 constexpr std::uint64_t kBuffersPerDrain = std::uint64_t(0.5 * sonarith::kSampleRate) / kRenderBufferFrames;
 static_assert(kBuffersPerDrain >= 1);
 static_assert(kBuffersPerDrain * kRenderBufferFrames * kRecordBytesPerFrame < std::uint64_t{kRingBytes},
@@ -40,7 +42,8 @@ int RunRenderCommand(const CommandArguments& arguments)
         return status;
 
     auto ring = std::make_unique<RecordRing>();
-    Recorder recorder(*ring);
+    ManualRunLoop unrunLoop;
+    Recorder recorder(*ring, unrunLoop);
     generator->recordRing = ring.get();
     if (const RecorderStatus status = OpenRecording(recorder, options.outPath); !status.ok())
         return Fail(kCommand, status.error);

@@ -156,9 +156,18 @@ WindowControl::WindowControl(const GeneratorWindowServices& services)
     connect(syncPhasesButton, &QPushButton::clicked, this, &WindowControl::syncPhases);
     connect(outputPopup, &QComboBox::activated, this, &WindowControl::doInputDevice);
     connect(muteAction, &QAction::toggled, this, &WindowControl::setOutputMuted);
+    // The recorder drains on its own timer; a drain that fails ends the recording.
+    recorder_.drainFailed = [this](const RecorderStatus& status) {
+        ReportRecorderError(status.error);
+        emit recordingStateChanged();
+        UpdateStatusLine();
+    };
 }
 
-WindowControl::~WindowControl() = default;
+WindowControl::~WindowControl()
+{
+    recorder_.drainFailed = nullptr;
+}
 
 void WindowControl::awakeFromNib()
 {
@@ -463,13 +472,6 @@ void WindowControl::doStopRecordingFileMenu()
 
 void WindowControl::HalfSecTimer()
 {
-    if (IsRecording(recorder_)) {
-        const RecorderStatus status = FlushRecording(recorder_);
-        if (!status.ok()) {
-            ReportRecorderError(status.error);
-            emit recordingStateChanged();
-        }
-    }
     UpdateStatusLine();
 }
 

@@ -71,7 +71,7 @@ public:
     // while no recording is open, the stop-recording item only while one is, all others always.
     bool validateMenuItem(const QAction& item) const;
 
-    // Drains the recorder's ring into an open recording, and brings the status line up to date.
+    // Brings the status line up to date (the recorded time among it).
     void HalfSecTimer();
     void UpdateStatusLine();
     void volSliderEvent(QSlider& sender);

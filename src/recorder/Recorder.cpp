@@ -72,10 +72,15 @@ RecorderStatus CloseRecording(Recorder& recorder)
 
 } // namespace
 
-Recorder::Recorder(RecordRing& recordRing) : ring(recordRing), recordStaging(kRingBytes) {}
+Recorder::Recorder(RecordRing& recordRing, RunLoop& mainRunLoop)
+    : ring(recordRing), runLoop(mainRunLoop), recordStaging(kRingBytes)
+{
+    drainTimer = runLoop.StartTimer(kDrainIntervalSeconds, [this] { DrainOnTimer(*this); });
+}
 
 Recorder::~Recorder()
 {
+    runLoop.StopTimer(drainTimer);
     const RecorderStatus status = FinishRecording(*this);
     if (!status.ok())
         sonarith::Log("%s", status.error.c_str());
@@ -144,6 +149,13 @@ RecorderStatus FlushRecording(Recorder& recorder)
     if (!closed.ok())
         status.error += "; " + closed.error;
     return status;
+}
+
+void DrainOnTimer(Recorder& recorder)
+{
+    const RecorderStatus status = FlushRecording(recorder);
+    if (!status.ok() && recorder.drainFailed)
+        recorder.drainFailed(status);
 }
 
 RecorderStatus FinishRecording(Recorder& recorder)

@@ -1,4 +1,5 @@
 #include "AppTestSupport.h"
+#include "RunEventsUntil.h"
 
 #include "generator/FirstRunChannels.h"
 #include "generator/Generator.h"
@@ -60,7 +61,8 @@ TEST_F(RecordingTest, ARecordingMadeThroughTheMenusHoldsExactlyTheRenderedBuffer
     Start().trigger();
     ASSERT_TRUE(IsRecording(fixture.app().recorder()));
     fixture.PumpOutput(3);
-    fixture.app().windowControl().HalfSecTimer(); // a tick drains what was played so far
+    DrainOnTimer(fixture.app().recorder()); // a tick drains what was played so far
+    fixture.app().windowControl().HalfSecTimer();
     EXPECT_EQ(ReadFile(path).size(), kHeaderBytes + 3 * 20000);
     EXPECT_EQ(fixture.app().windowControl().statusLine->text(),
               QStringLiteral("2 channels playing on Speakers · Recording “take.wav”: 0:00"));
@@ -99,6 +101,17 @@ TEST_F(RecordingTest, AMutedStretchIsRecordedAsSilenceAndTheSignalRunsOnUndernea
     EXPECT_EQ(ReadFile(path).mid(kHeaderBytes), heard);
 }
 
+// Nothing but the application's event loop runs: the recorder's own timer drains the ring.
+TEST_F(RecordingTest, TheRecorderDrainsOnTheApplicationsRunLoop)
+{
+    const QString path = fixture.folder.filePath(QStringLiteral("paced.wav"));
+    fixture.dialogs.answers = {path};
+    Start().trigger();
+    fixture.PumpOutput(2);
+    EXPECT_TRUE(RunEventsUntil([&] { return ReadFile(path).size() == kHeaderBytes + 2 * 20000; }));
+    EXPECT_EQ(ReadFile(path).mid(kHeaderBytes), Bytes(RenderBuffers(reference, 2)));
+}
+
 TEST_F(RecordingTest, ARecordingStillOpenAtQuitIsFinished)
 {
     const QString path = fixture.folder.filePath(QStringLiteral("left open.wav"));
@@ -119,7 +132,7 @@ TEST_F(RecordingTest, AFailedWriteDuringARecordingTellsTheUserAndLeavesAValidFil
     fixture.dialogs.answers = {path};
     Start().trigger();
     fixture.PumpOutput(2);
-    fixture.app().windowControl().HalfSecTimer();
+    DrainOnTimer(fixture.app().recorder());
 
     // The disk fills up under the recording: no file may grow beyond 50000 bytes.
     constexpr rlim_t kFileLimit = 50000;
@@ -129,7 +142,7 @@ TEST_F(RecordingTest, AFailedWriteDuringARecordingTellsTheUserAndLeavesAValidFil
     const rlimit limited{kFileLimit, unlimited.rlim_max};
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
     fixture.PumpOutput(2);
-    fixture.app().windowControl().HalfSecTimer();
+    DrainOnTimer(fixture.app().recorder());
     ::setrlimit(RLIMIT_FSIZE, &unlimited);
     std::signal(SIGXFSZ, previousHandler);
 
