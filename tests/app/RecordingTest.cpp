@@ -4,6 +4,7 @@
 #include "generator/FirstRunChannels.h"
 #include "generator/Generator.h"
 #include "generator/WindowControl.h"
+#include "generator/WindowView.h"
 #include "recorder/Recorder.h"
 
 #include <QAction>
@@ -34,9 +35,9 @@ protected:
     {
         fixture.Start();
         WindowControl& window = fixture.app().windowControl();
-        window.enabledButtons[0]->setChecked(true);
-        window.enabledButtons[1]->setChecked(true);
-        window.typePopups[1]->setCurrentIndex(5);
+        window.view->enabledButtons[0]->setChecked(true);
+        window.view->enabledButtons[1]->setChecked(true);
+        window.view->typePopups[1]->setCurrentIndex(5);
         ApplyFirstRunChannels(reference);
         reference.rows.enabledState[0].store(1);
         reference.rows.enabledState[1].store(1);
@@ -177,7 +178,7 @@ TEST(OutputDeviceTest, ChoosingAnotherDeviceRestartsTheStreamAndKeepsThePhases)
     fixture.Start();
     WindowControl& window = fixture.app().windowControl();
     EXPECT_EQ(fixture.audio().LastQueue()->device, "headphones");
-    window.enabledButtons[0]->setChecked(true);
+    window.view->enabledButtons[0]->setChecked(true);
     fixture.PumpOutput(3);
     const double phase = fixture.app().generator().bank.phaseAcc[0].load();
     EXPECT_NE(phase, 0.0);

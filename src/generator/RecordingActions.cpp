@@ -1,0 +1,88 @@
+#include "generator/RecordingActions.h"
+
+#include "base/Log.h"
+#include "recorder/Recorder.h"
+#include "ui/ControlTag.h"
+#include "ui/FileChoice.h"
+#include "ui/UserDialogs.h"
+
+#include <QAction>
+#include <QFile>
+#include <QWidget>
+
+namespace {
+
+// Recordings start in the Music folder, then in the folder last used for one.
+FileKind RecordingFiles()
+{
+    return {QStringLiteral("recordingFolder"), QStandardPaths::MusicLocation,
+            RecordingActions::tr("WAV audio (*.wav *.WAV)"), QStringLiteral("wav")};
+}
+
+} // namespace
+
+RecordingActions::RecordingActions(QWidget& window, Preferences& preferences, UserDialogs& dialogs,
+                                   Recorder& recorder)
+    : window_(window), preferences_(preferences), dialogs_(dialogs), recorder_(recorder)
+{
+    recorder_.drainFailed = [this](const RecorderStatus& status) {
+        ReportError(status.error);
+        emit stateChanged();
+    };
+}
+
+RecordingActions::~RecordingActions()
+{
+    recorder_.drainFailed = nullptr;
+}
+
+bool RecordingActions::validateMenuItem(const QAction& item) const
+{
+    switch (Tag(item)) {
+    case kStartRecordingTag:
+        return !IsRecording(recorder_);
+    case kStopRecordingTag:
+        return IsRecording(recorder_);
+    default:
+        return true;
+    }
+}
+
+void RecordingActions::startRecording()
+{
+    if (IsRecording(recorder_))
+        return;
+    const QString path =
+        AskFileToSave(dialogs_, preferences_, &window_, tr("Choose file to save recording to"), RecordingFiles());
+    if (path.isEmpty())
+        return;
+    const RecorderStatus status = OpenRecording(recorder_, QFile::encodeName(path).toStdString());
+    if (!status.ok())
+        ReportError(status.error);
+    emit stateChanged();
+}
+
+void RecordingActions::stopRecording()
+{
+    if (!IsRecording(recorder_))
+        return;
+    const RecorderStatus status = FinishRecording(recorder_);
+    if (!status.ok())
+        ReportError(status.error);
+    emit stateChanged();
+}
+
+void RecordingActions::finishAtQuit()
+{
+    if (!IsRecording(recorder_))
+        return;
+    const RecorderStatus status = FinishRecording(recorder_);
+    if (!status.ok())
+        sonarith::Log("%s", status.error.c_str());
+}
+
+void RecordingActions::ReportError(const std::string& error)
+{
+    sonarith::Log("%s", error.c_str());
+    dialogs_.showError(&window_, tr("Recording Failed"), QString::fromStdString(error));
+}
