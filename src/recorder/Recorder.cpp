@@ -132,8 +132,12 @@ RecorderStatus FlushRecording(Recorder& recorder)
         return {};
 
     const std::uint64_t offset = kWavHeaderBytes + recorder.recordedBytes;
-    const int error =
-        WriteAt(recorder.recordFile, recorder.recordStaging.data(), count, offset, recorder.recordedBytes);
+    int error = WriteAt(recorder.recordFile, recorder.recordStaging.data(), count, offset, recorder.recordedBytes);
+    // The header follows the data at every drain, so a process that dies mid-recording leaves
+    // a valid file that lacks at most what the last drain was writing.
+    if (error == 0)
+        error = PutWavHeader(recorder.recordFile, kRecordChannels, kRecordRateSelector, kRecordBitsPerSample,
+                             recorder.recordedBytes);
     if (error == 0)
         return {};
 

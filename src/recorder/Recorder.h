@@ -15,9 +15,10 @@
 //
 //   OpenRecording(recorder, path)  creates the file, writes the provisional header and lets
 //                                  the tap append;
-//   FlushRecording(recorder)       drains the ring into the file now; the recorder's own
-//                                  timer on the run loop calls it every half second (the ring
-//                                  holds 5.67 seconds);
+//   FlushRecording(recorder)       drains the ring into the file now and brings the header's
+//                                  lengths up to date; the recorder's own timer on the run
+//                                  loop calls it every half second (the ring holds 5.67
+//                                  seconds), so the file is a valid WAV after every drain;
 //   FinishRecording(recorder)      stops the tap, drains once more, writes the final header
 //                                  and closes the file.
 //
