@@ -13,12 +13,13 @@ constexpr double kMaxStoredFreq = 22000.0;
 constexpr double kMaxStoredPhase = 360.0;
 constexpr double kMinLevel = 0.0;
 constexpr double kMaxLevel = 1.0;
-} // namespace
 
 QString ChannelKey(const char* name, int channel)
 {
     return QStringLiteral("%1%2").arg(QLatin1String(name)).arg(channel);
 }
+
+} // namespace
 
 StoredChannelList ReadChannelKeys(const Preferences& preferences)
 {

@@ -7,7 +7,6 @@
 #include "generator/GeneratorConstants.h"
 
 class Preferences;
-class QString;
 struct Generator;
 
 // The generator window's channel keys: the name followed by the channel number, 0 to 12 in
@@ -21,8 +20,6 @@ inline constexpr const char* kVolR = "VolR";       // float
 inline constexpr const char* kGenType = "GenType"; // integer
 inline constexpr const char* kEnabled = "Enabled"; // integer
 } // namespace channelkeys
-
-QString ChannelKey(const char* name, int channel);
 
 // One channel's keys as read from the preferences; a missing key reads as 0.
 struct StoredChannel {
@@ -45,7 +42,7 @@ bool IsBlankChannel(const StoredChannel& channel);
 // Loads the channels into the bank, clamped (frequency 1 … 22000, phase ±360, levels 0 … 1,
 // waveform 0 … 7, on/off 0 … 1; NaN reads as 0 first). When every channel is blank this is a
 // first run and the first-run values replace them (FirstRunChannels.h). Returns whether it
-// was a first run; the window then writes the other windows' first-run defaults.
+// was a first run; the shell then writes the other windows' first-run defaults.
 bool LoadStoredChannels(Generator& generator, const StoredChannelList& stored);
 
 // Stores every channel's keys, the levels, frequency and phase as floats, in channel order.

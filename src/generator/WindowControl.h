@@ -2,7 +2,6 @@
 
 #include <QMainWindow>
 
-#include <array>
 #include <memory>
 
 #include "generator/RecordingActions.h"
