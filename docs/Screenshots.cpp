@@ -14,6 +14,7 @@
 #include "generator/Generator.h"
 #include "generator/SweepController.h"
 #include "generator/WindowControl.h"
+#include "generator/WindowView.h"
 #include "scope/ScopeController.h"
 #include "waterfall/WaterfallController.h"
 
@@ -55,11 +56,11 @@ constexpr Voice kVoices[] = {{0, 0, "1000", 100}, {1, 0, "5000", 30}, {2, 0, "12
 void PlayVoices(WindowControl& generator)
 {
     for (const Voice& voice : kVoices) {
-        generator.typePopups[voice.channel]->setCurrentIndex(voice.waveform);
-        generator.freqFields[voice.channel]->setText(QLatin1String(voice.frequency));
-        generator.volLSliders[voice.channel]->setValue(voice.level);
-        generator.volRSliders[voice.channel]->setValue(voice.level);
-        generator.enabledButtons[voice.channel]->setChecked(true);
+        generator.view->typePopups[voice.channel]->setCurrentIndex(voice.waveform);
+        generator.view->freqFields[voice.channel]->setText(QLatin1String(voice.frequency));
+        generator.view->volLSliders[voice.channel]->setValue(voice.level);
+        generator.view->volRSliders[voice.channel]->setValue(voice.level);
+        generator.view->enabledButtons[voice.channel]->setChecked(true);
     }
 }
 
@@ -86,11 +87,11 @@ bool Save(QWidget& window, const QDir& folder, const QString& name)
 void ShowTonesOnTheScope(Application& shell)
 {
     WindowControl& generator = shell.windowControl();
-    generator.volRSliders[0]->setValue(0);
-    generator.volLSliders[1]->setValue(0);
-    generator.freqFields[1]->setText(QStringLiteral("2000"));
-    generator.enabledButtons[0]->click();
-    generator.enabledButtons[1]->click();
+    generator.view->volRSliders[0]->setValue(0);
+    generator.view->volLSliders[1]->setValue(0);
+    generator.view->freqFields[1]->setText(QStringLiteral("2000"));
+    generator.view->enabledButtons[0]->click();
+    generator.view->enabledButtons[1]->click();
     shell.showWindow("scope");
     auto& scope = dynamic_cast<ScopeController&>(*shell.window("scope"));
     scope.ui.sweepSlider->setDoubleValue(2.6); // 251 samples, 5.7 ms
@@ -104,7 +105,7 @@ void ShowTonesOnTheScope(Application& shell)
 // Every channel and the sweep off, between one analyser's picture and the next.
 void Silence(Application& shell)
 {
-    for (QCheckBox* enabled : shell.windowControl().enabledButtons)
+    for (QCheckBox* enabled : shell.windowControl().view->enabledButtons)
         enabled->setChecked(false);
     shell.generator().sweepSettings.sweepEnabled = 0;
 }

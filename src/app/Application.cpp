@@ -4,7 +4,7 @@
 #include <QWidget>
 
 #include "app/ApplicationMenus.h"
-#include "app/FirstRunDefaults.h"
+#include "app/StartupPreferences.h"
 #include "app/WindowTable.h"
 #include "audio/AudioServices.h"
 #include "base/Log.h"
@@ -39,15 +39,14 @@ Application::Application(const ApplicationOptions& options, UserDialogs& dialogs
       services_{preferences_, dialogs, *audio_, runLoop_},
       generator_(std::make_unique<Generator>()),
       recordRing_(std::make_unique<RecordRing>()),
-      recorder_(std::make_unique<Recorder>(*recordRing_)),
+      recorder_(std::make_unique<Recorder>(*recordRing_, runLoop_)),
       desktopOpener_(options.helpOpener ? nullptr : std::make_unique<DesktopOpener>()),
       help_(std::make_unique<HelpDocument>(HelpFolders(),
                                            options.helpOpener ? *options.helpOpener : *desktopOpener_, dialogs)),
       windows_(WindowTable().size())
 {
     generator_->recordRing.store(recordRing_.get());
-    auto main = std::make_unique<WindowControl>(GeneratorWindowServices{
-        services_, *generator_, *recorder_, *help_, WriteFirstRunDefaults});
+    auto main = std::make_unique<WindowControl>(GeneratorWindowServices{services_, *generator_, *recorder_, *help_});
     windowControl_ = main.get();
     windows_.front() = std::move(main);
     menus_ = std::make_unique<ApplicationMenus>(*this);
@@ -55,6 +54,8 @@ Application::Application(const ApplicationOptions& options, UserDialogs& dialogs
     help_->windowMade = [this](QMainWindow& window) { menus_->AttachTo(window); };
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, windowControl_,
                      [this] { applicationWillTerminate(); });
+    const bool firstRun = windowControl_->LoadChannels();
+    CompleteStartupPreferences(dialogs, preferences_, *windowControl_, firstRun);
     windowControl_->awakeFromNib();
 }
 

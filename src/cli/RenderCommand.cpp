@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "audio/AudioTypes.h"
+#include "audio/ManualRunLoop.h"
 #include "base/AudioFormat.h"
 #include "audio/ReuseQueue.h"
 #include "audio/StreamProfile.h"
@@ -58,7 +59,8 @@ std::uint64_t RenderBuffers(const std::string& option, const std::string& value,
     return std::uint64_t(buffers);
 }
 
-// The application drains every half second; so does the render, counted in rendered audio.
+// The application's recorder drains on its timer every half second; the render, faster than
+// real time, drains every half second of rendered audio itself and never runs the timer's loop.
 constexpr std::uint64_t kBuffersPerDrain = std::uint64_t(0.5 * sonarith::kSampleRate) / kRenderBufferFrames;
 static_assert(kBuffersPerDrain >= 1);
 static_assert(kBuffersPerDrain * kRenderBufferFrames * kRecordBytesPerFrame < std::uint64_t{kRingBytes},
@@ -87,7 +89,8 @@ int Render(const RenderOptions& options)
     };
 
     auto ring = std::make_unique<RecordRing>();
-    Recorder recorder(*ring);
+    ManualRunLoop unrunLoop;
+    Recorder recorder(*ring, unrunLoop);
     generator->recordRing = ring.get();
     if (const RecorderStatus status = OpenRecording(recorder, out.writePath()); !status.ok())
         return failed(status);

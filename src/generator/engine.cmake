@@ -1,7 +1,6 @@
 # The generator's engines: bank, synthesizers, noise, sweep, render cycle, settings file.
 # Plain C++, no Qt: the command-line tool and the desktop application both link it.
 add_library(sonarith_generator STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/ChannelPreferences.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FirstRunChannels.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Generator.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MersenneTwister.cpp

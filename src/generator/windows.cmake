@@ -1,6 +1,9 @@
 # The generator and sweep windows (Qt).
 sonarith_add_windows_library(sonarith_generator_windows
   SOURCES
+    ChannelPreferences.cpp
+    RecordingActions.cpp
+    SettingsFileActions.cpp
     StatusLine.cpp
     WindowControl.cpp
     WindowView.cpp

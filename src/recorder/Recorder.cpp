@@ -72,10 +72,15 @@ RecorderStatus CloseRecording(Recorder& recorder)
 
 } // namespace
 
-Recorder::Recorder(RecordRing& recordRing) : ring(recordRing), recordStaging(kRingBytes) {}
+Recorder::Recorder(RecordRing& recordRing, RunLoop& mainRunLoop)
+    : ring(recordRing), runLoop(mainRunLoop), recordStaging(kRingBytes)
+{
+    drainTimer = runLoop.StartTimer(kDrainIntervalSeconds, [this] { DrainOnTimer(*this); });
+}
 
 Recorder::~Recorder()
 {
+    runLoop.StopTimer(drainTimer);
     const RecorderStatus status = FinishRecording(*this);
     if (!status.ok())
         sonarith::Log("%s", status.error.c_str());
@@ -127,8 +132,12 @@ RecorderStatus FlushRecording(Recorder& recorder)
         return {};
 
     const std::uint64_t offset = kWavHeaderBytes + recorder.recordedBytes;
-    const int error =
-        WriteAt(recorder.recordFile, recorder.recordStaging.data(), count, offset, recorder.recordedBytes);
+    int error = WriteAt(recorder.recordFile, recorder.recordStaging.data(), count, offset, recorder.recordedBytes);
+    // The header follows the data at every drain, so a process that dies mid-recording leaves
+    // a valid file that lacks at most what the last drain was writing.
+    if (error == 0)
+        error = PutWavHeader(recorder.recordFile, kRecordChannels, kRecordRateSelector, kRecordBitsPerSample,
+                             recorder.recordedBytes);
     if (error == 0)
         return {};
 
@@ -144,6 +153,13 @@ RecorderStatus FlushRecording(Recorder& recorder)
     if (!closed.ok())
         status.error += "; " + closed.error;
     return status;
+}
+
+void DrainOnTimer(Recorder& recorder)
+{
+    const RecorderStatus status = FlushRecording(recorder);
+    if (!status.ok() && recorder.drainFailed)
+        recorder.drainFailed(status);
 }
 
 RecorderStatus FinishRecording(Recorder& recorder)

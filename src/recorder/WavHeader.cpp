@@ -70,12 +70,18 @@ WavHeader BuildWavHeader(std::uint16_t channels, int rateSelector, std::uint16_t
     return header;
 }
 
+int PutWavHeader(int file, std::uint16_t channels, int rateSelector, std::uint16_t bitsPerSample,
+                 std::uint64_t dataLength)
+{
+    const WavHeader header = BuildWavHeader(channels, rateSelector, bitsPerSample, dataLength);
+    std::uint64_t written = 0;
+    return WriteAt(file, header.data(), header.size(), 0, written);
+}
+
 int WriteWavHeader(int file, std::uint16_t channels, int rateSelector, std::uint16_t bitsPerSample,
                    std::uint64_t dataLength)
 {
     sonarith::Log("header:%d sampleChannelsSelected:%d sampleRateSelected:%d samplingSize:%d bytes:%" PRIu64,
         kHeaderLogTag, int(channels), rateSelector, int(bitsPerSample), dataLength);
-    const WavHeader header = BuildWavHeader(channels, rateSelector, bitsPerSample, dataLength);
-    std::uint64_t written = 0;
-    return WriteAt(file, header.data(), header.size(), 0, written);
+    return PutWavHeader(file, channels, rateSelector, bitsPerSample, dataLength);
 }

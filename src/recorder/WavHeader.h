@@ -27,7 +27,11 @@ std::uint32_t SampleRateOfSelector(int rateSelector);
 WavHeader BuildWavHeader(std::uint16_t channels, int rateSelector, std::uint16_t bitsPerSample,
                          std::uint64_t dataLength);
 
-// Logs the header line and writes the header at file position 0 of the descriptor.
-// Returns 0, or the errno of the failed write.
+// Writes the header at file position 0 of the descriptor. Returns 0, or the errno of the
+// failed write.
+int PutWavHeader(int file, std::uint16_t channels, int rateSelector, std::uint16_t bitsPerSample,
+                 std::uint64_t dataLength);
+
+// Logs the header line, then PutWavHeader.
 int WriteWavHeader(int file, std::uint16_t channels, int rateSelector, std::uint16_t bitsPerSample,
                    std::uint64_t dataLength);

@@ -1,8 +1,10 @@
 #include "AppTestSupport.h"
+#include "RunEventsUntil.h"
 
 #include "generator/FirstRunChannels.h"
 #include "generator/Generator.h"
 #include "generator/WindowControl.h"
+#include "generator/WindowView.h"
 #include "recorder/Recorder.h"
 
 #include <QAction>
@@ -33,9 +35,9 @@ protected:
     {
         fixture.Start();
         WindowControl& window = fixture.app().windowControl();
-        window.enabledButtons[0]->setChecked(true);
-        window.enabledButtons[1]->setChecked(true);
-        window.typePopups[1]->setCurrentIndex(5);
+        window.view->enabledButtons[0]->setChecked(true);
+        window.view->enabledButtons[1]->setChecked(true);
+        window.view->typePopups[1]->setCurrentIndex(5);
         ApplyFirstRunChannels(reference);
         reference.rows.enabledState[0].store(1);
         reference.rows.enabledState[1].store(1);
@@ -60,7 +62,8 @@ TEST_F(RecordingTest, ARecordingMadeThroughTheMenusHoldsExactlyTheRenderedBuffer
     Start().trigger();
     ASSERT_TRUE(IsRecording(fixture.app().recorder()));
     fixture.PumpOutput(3);
-    fixture.app().windowControl().HalfSecTimer(); // a tick drains what was played so far
+    DrainOnTimer(fixture.app().recorder()); // a tick drains what was played so far
+    fixture.app().windowControl().HalfSecTimer();
     EXPECT_EQ(ReadFile(path).size(), kHeaderBytes + 3 * 20000);
     EXPECT_EQ(fixture.app().windowControl().statusLine->text(),
               QStringLiteral("2 channels playing on Speakers · Recording “take.wav”: 0:00"));
@@ -99,6 +102,17 @@ TEST_F(RecordingTest, AMutedStretchIsRecordedAsSilenceAndTheSignalRunsOnUndernea
     EXPECT_EQ(ReadFile(path).mid(kHeaderBytes), heard);
 }
 
+// Nothing but the application's event loop runs: the recorder's own timer drains the ring.
+TEST_F(RecordingTest, TheRecorderDrainsOnTheApplicationsRunLoop)
+{
+    const QString path = fixture.folder.filePath(QStringLiteral("paced.wav"));
+    fixture.dialogs.answers = {path};
+    Start().trigger();
+    fixture.PumpOutput(2);
+    EXPECT_TRUE(RunEventsUntil([&] { return ReadFile(path).size() == kHeaderBytes + 2 * 20000; }));
+    EXPECT_EQ(ReadFile(path).mid(kHeaderBytes), Bytes(RenderBuffers(reference, 2)));
+}
+
 TEST_F(RecordingTest, ARecordingStillOpenAtQuitIsFinished)
 {
     const QString path = fixture.folder.filePath(QStringLiteral("left open.wav"));
@@ -119,7 +133,7 @@ TEST_F(RecordingTest, AFailedWriteDuringARecordingTellsTheUserAndLeavesAValidFil
     fixture.dialogs.answers = {path};
     Start().trigger();
     fixture.PumpOutput(2);
-    fixture.app().windowControl().HalfSecTimer();
+    DrainOnTimer(fixture.app().recorder());
 
     // The disk fills up under the recording: no file may grow beyond 50000 bytes.
     constexpr rlim_t kFileLimit = 50000;
@@ -129,7 +143,7 @@ TEST_F(RecordingTest, AFailedWriteDuringARecordingTellsTheUserAndLeavesAValidFil
     const rlimit limited{kFileLimit, unlimited.rlim_max};
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
     fixture.PumpOutput(2);
-    fixture.app().windowControl().HalfSecTimer();
+    DrainOnTimer(fixture.app().recorder());
     ::setrlimit(RLIMIT_FSIZE, &unlimited);
     std::signal(SIGXFSZ, previousHandler);
 
@@ -164,7 +178,7 @@ TEST(OutputDeviceTest, ChoosingAnotherDeviceRestartsTheStreamAndKeepsThePhases)
     fixture.Start();
     WindowControl& window = fixture.app().windowControl();
     EXPECT_EQ(fixture.audio().LastQueue()->device, "headphones");
-    window.enabledButtons[0]->setChecked(true);
+    window.view->enabledButtons[0]->setChecked(true);
     fixture.PumpOutput(3);
     const double phase = fixture.app().generator().bank.phaseAcc[0].load();
     EXPECT_NE(phase, 0.0);

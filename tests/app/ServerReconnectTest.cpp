@@ -6,6 +6,7 @@
 
 #include "audio/SystemAudioServices.h"
 #include "generator/WindowControl.h"
+#include "generator/WindowView.h"
 #include "recorder/Recorder.h"
 #include "recorder/WavHeader.h"
 #include "support/ProgramRun.h"
@@ -109,7 +110,7 @@ void LoseAndBringBackTheServerWhileRecording(Loss loss)
     Application& app = fixture.Start(ServicesOn(server));
     WindowControl& window = app.windowControl();
     ASSERT_TRUE(WaitFor([&] { return window.outputPopup->count() == 2; }));
-    window.enabledButtons[0]->setChecked(true); // a 1000 Hz sine at full level
+    window.view->enabledButtons[0]->setChecked(true); // a 1000 Hz sine at full level
     window.doRecordingFileMenu();
     ASSERT_TRUE(IsRecording(app.recorder()));
     // The null sink takes a moment to ask for its first buffers.

@@ -6,6 +6,7 @@
 #include "generator/SettingsFile.h"
 #include "generator/SweepController.h"
 #include "generator/WindowControl.h"
+#include "generator/WindowView.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,36 +31,36 @@ TEST(GeneratorWindowTest, FirstRunShowsThirteenDefaultRows)
     const WindowControl& window = fixture.app().windowControl();
     for (int channel = 0; channel < 13; ++channel) {
         SCOPED_TRACE(channel);
-        EXPECT_FALSE(window.enabledButtons[channel]->isChecked());
-        EXPECT_EQ(window.typePopups[channel]->currentText(), QStringLiteral("Sine"));
-        EXPECT_EQ(window.typePopups[channel]->count(), 8);
-        EXPECT_EQ(window.freqFields[channel]->text(), QString::asprintf("%d.00 ", 1000 + 100 * channel));
-        EXPECT_EQ(window.phaseFields[channel]->text(), QStringLiteral("0.00    "));
-        EXPECT_EQ(window.volLTexts[channel]->text(), QStringLiteral("100"));
-        EXPECT_EQ(window.volRTexts[channel]->text(), QStringLiteral("100"));
+        EXPECT_FALSE(window.view->enabledButtons[channel]->isChecked());
+        EXPECT_EQ(window.view->typePopups[channel]->currentText(), QStringLiteral("Sine"));
+        EXPECT_EQ(window.view->typePopups[channel]->count(), 8);
+        EXPECT_EQ(window.view->freqFields[channel]->text(), QString::asprintf("%d.00 ", 1000 + 100 * channel));
+        EXPECT_EQ(window.view->phaseFields[channel]->text(), QStringLiteral("0.00    "));
+        EXPECT_EQ(window.view->volLTexts[channel]->text(), QStringLiteral("100"));
+        EXPECT_EQ(window.view->volRTexts[channel]->text(), QStringLiteral("100"));
         // The frames and tags the rows are built at.
         const int y = 43 + 30 * channel;
-        EXPECT_EQ(window.enabledButtons[channel]->geometry(), QRect(14, y - 3, 40, 20));
-        EXPECT_EQ(window.typePopups[channel]->geometry(), QRect(64, y - 3, 110, 25));
-        EXPECT_EQ(window.freqFields[channel]->geometry(), QRect(200, y - 3, 85, 20));
-        EXPECT_EQ(window.phaseFields[channel]->geometry(), QRect(300, y - 3, 85, 20));
-        EXPECT_EQ(window.volLSliders[channel]->geometry(), QRect(400, y - 3, 125, 25));
-        EXPECT_EQ(window.volLTexts[channel]->geometry(), QRect(525, y, 40, 20));
-        EXPECT_EQ(window.volRSliders[channel]->geometry(), QRect(570, y - 3, 125, 25));
-        EXPECT_EQ(window.volRTexts[channel]->geometry(), QRect(695, y, 40, 20));
-        EXPECT_EQ(Tag(*window.enabledButtons[channel]), 100 + channel);
-        EXPECT_EQ(Tag(*window.typePopups[channel]), 200 + channel);
-        EXPECT_EQ(Tag(*window.freqFields[channel]), 300 + channel);
-        EXPECT_EQ(Tag(*window.phaseFields[channel]), 400 + channel);
-        EXPECT_EQ(Tag(*window.volLSliders[channel]), 500 + channel);
-        EXPECT_EQ(Tag(*window.volRSliders[channel]), 600 + channel);
+        EXPECT_EQ(window.view->enabledButtons[channel]->geometry(), QRect(14, y - 3, 40, 20));
+        EXPECT_EQ(window.view->typePopups[channel]->geometry(), QRect(64, y - 3, 110, 25));
+        EXPECT_EQ(window.view->freqFields[channel]->geometry(), QRect(200, y - 3, 85, 20));
+        EXPECT_EQ(window.view->phaseFields[channel]->geometry(), QRect(300, y - 3, 85, 20));
+        EXPECT_EQ(window.view->volLSliders[channel]->geometry(), QRect(400, y - 3, 125, 25));
+        EXPECT_EQ(window.view->volLTexts[channel]->geometry(), QRect(525, y, 40, 20));
+        EXPECT_EQ(window.view->volRSliders[channel]->geometry(), QRect(570, y - 3, 125, 25));
+        EXPECT_EQ(window.view->volRTexts[channel]->geometry(), QRect(695, y, 40, 20));
+        EXPECT_EQ(Tag(*window.view->enabledButtons[channel]), 100 + channel);
+        EXPECT_EQ(Tag(*window.view->typePopups[channel]), 200 + channel);
+        EXPECT_EQ(Tag(*window.view->freqFields[channel]), 300 + channel);
+        EXPECT_EQ(Tag(*window.view->phaseFields[channel]), 400 + channel);
+        EXPECT_EQ(Tag(*window.view->volLSliders[channel]), 500 + channel);
+        EXPECT_EQ(Tag(*window.view->volRSliders[channel]), 600 + channel);
         // The rows the render cycle reads hold what the controls show.
         const ChannelRows& rows = fixture.app().generator().rows;
         EXPECT_EQ(rows.freqValue[channel].load(), 1000.0 + 100 * channel);
         EXPECT_EQ(rows.typeIndex[channel].load(), 0);
         EXPECT_EQ(rows.enabledState[channel].load(), 0);
     }
-    EXPECT_EQ(window.labelFreq->pos(), QPoint(200, 20));
+    EXPECT_EQ(window.view->labelFreq->pos(), QPoint(200, 20));
 }
 
 struct LoadCase {
@@ -87,12 +88,12 @@ TEST_P(GeneratorLoadTest, LoadsClampsAndDetectsBlankChannels)
     for (int channel : {0, 3, 12}) {
         SCOPED_TRACE(channel);
         if (entry.freqText) {
-            EXPECT_EQ(window.freqFields[channel]->text(), QLatin1String(entry.freqText));
+            EXPECT_EQ(window.view->freqFields[channel]->text(), QLatin1String(entry.freqText));
         }
-        EXPECT_EQ(window.phaseFields[channel]->text(), QLatin1String(entry.phaseText));
-        EXPECT_EQ(window.typePopups[channel]->currentText(), QLatin1String(entry.waveform));
-        EXPECT_EQ(window.enabledButtons[channel]->isChecked(), entry.enabled);
-        EXPECT_EQ(window.volLTexts[channel]->text(), QLatin1String(entry.levelText));
+        EXPECT_EQ(window.view->phaseFields[channel]->text(), QLatin1String(entry.phaseText));
+        EXPECT_EQ(window.view->typePopups[channel]->currentText(), QLatin1String(entry.waveform));
+        EXPECT_EQ(window.view->enabledButtons[channel]->isChecked(), entry.enabled);
+        EXPECT_EQ(window.view->volLTexts[channel]->text(), QLatin1String(entry.levelText));
     }
     EXPECT_EQ(fixture.StoreContains(QStringLiteral("spectrumNumAvg")), entry.firstRun);
 }
@@ -117,14 +118,14 @@ TEST(GeneratorWindowTest, ALevelSliderSetsTheBankAndItsLabel)
     fixture.Start();
     WindowControl& window = fixture.app().windowControl();
     LogCapture log;
-    window.volLSliders[4]->setValue(window.volLSliders[4]->maximum() / 2);
+    window.view->volLSliders[4]->setValue(window.view->volLSliders[4]->maximum() / 2);
     EXPECT_EQ(fixture.app().generator().bank.volL[4].load(), 0.5);
-    EXPECT_EQ(window.volLTexts[4]->text(), QStringLiteral("50"));
+    EXPECT_EQ(window.view->volLTexts[4]->text(), QStringLiteral("50"));
     EXPECT_TRUE(log.Contains("volSliderEvent 504"));
 
-    window.volRSliders[12]->setValue(0);
+    window.view->volRSliders[12]->setValue(0);
     EXPECT_EQ(fixture.app().generator().bank.volR[12].load(), 0.0);
-    EXPECT_EQ(window.volRTexts[12]->text(), QStringLiteral("0"));
+    EXPECT_EQ(window.view->volRTexts[12]->text(), QStringLiteral("0"));
     EXPECT_TRUE(log.Contains("volSliderEvent 612"));
     EXPECT_EQ(fixture.app().generator().bank.volL[12].load(), 1.0);
 }
@@ -135,14 +136,14 @@ TEST(GeneratorWindowTest, EveryEditReachesTheRowsAndATypedFrequencyIsSavedClampe
     fixture.Start();
     WindowControl& window = fixture.app().windowControl();
     ChannelRows& rows = fixture.app().generator().rows;
-    window.freqFields[2]->setText(QStringLiteral("3"));
+    window.view->freqFields[2]->setText(QStringLiteral("3"));
     EXPECT_EQ(rows.freqValue[2].load(), 3.0);
-    window.freqFields[2]->setText(QStringLiteral("30000"));
+    window.view->freqFields[2]->setText(QStringLiteral("30000"));
     EXPECT_EQ(rows.freqValue[2].load(), 30000.0);
-    window.phaseFields[2]->setText(QStringLiteral("400"));
-    window.typePopups[2]->setCurrentIndex(6);
+    window.view->phaseFields[2]->setText(QStringLiteral("400"));
+    window.view->typePopups[2]->setCurrentIndex(6);
     EXPECT_EQ(rows.typeIndex[2].load(), 6);
-    window.enabledButtons[2]->setChecked(true);
+    window.view->enabledButtons[2]->setChecked(true);
     EXPECT_EQ(rows.enabledState[2].load(), 1);
 
     fixture.PumpOutput(1);
@@ -177,7 +178,7 @@ TEST(GeneratorWindowTest, OpeningAShortFileLoadsZerosForWhatItLacks)
     fixture.Start();
     WindowControl& window = fixture.app().windowControl();
     Generator& generator = fixture.app().generator();
-    window.enabledButtons[5]->setChecked(true);
+    window.view->enabledButtons[5]->setChecked(true);
 
     ChannelSettingsList channels{};
     for (int channel = 0; channel < 13; ++channel) {
@@ -204,13 +205,13 @@ TEST(GeneratorWindowTest, OpeningAShortFileLoadsZerosForWhatItLacks)
     for (int channel = 0; channel < 13; ++channel) {
         SCOPED_TRACE(channel);
         // The shortest text that reads back as the very value in the file.
-        EXPECT_EQ(window.freqFields[channel]->text(),
+        EXPECT_EQ(window.view->freqFields[channel]->text(),
                   channel == 0 ? QStringLiteral("0.3333333333333333") : QStringLiteral("%1.5").arg(100 + channel));
         EXPECT_EQ(generator.rows.freqValue[channel].load(), channels[channel].freq);
-        EXPECT_EQ(window.phaseFields[channel]->text(), QStringLiteral("-45.25"));
-        EXPECT_EQ(window.typePopups[channel]->currentText(), QStringLiteral("Sine"));
-        EXPECT_FALSE(window.enabledButtons[channel]->isChecked());
-        EXPECT_EQ(window.volLTexts[channel]->text(), QStringLiteral("0"));
+        EXPECT_EQ(window.view->phaseFields[channel]->text(), QStringLiteral("-45.25"));
+        EXPECT_EQ(window.view->typePopups[channel]->currentText(), QStringLiteral("Sine"));
+        EXPECT_FALSE(window.view->enabledButtons[channel]->isChecked());
+        EXPECT_EQ(window.view->volLTexts[channel]->text(), QStringLiteral("0"));
         EXPECT_EQ(generator.bank.volL[channel].load(), 0.0);
         EXPECT_EQ(generator.bank.volR[channel].load(), 0.0);
     }
@@ -238,11 +239,11 @@ TEST(GeneratorWindowTest, OpenedLevelsAreKeptAsTheyAreAndSavedBackUnchanged)
     }
     fixture.dialogs.answers = {path};
     window.menuOpenSettings();
-    EXPECT_EQ(window.volLTexts[0]->text(), QStringLiteral("200"));
-    EXPECT_EQ(window.volLSliders[0]->value(), window.volLSliders[0]->maximum());
-    EXPECT_EQ(window.volRTexts[0]->text(), QStringLiteral("12"));
-    EXPECT_EQ(window.typePopups[0]->currentText(), QStringLiteral("White"));
-    EXPECT_TRUE(window.enabledButtons[0]->isChecked());
+    EXPECT_EQ(window.view->volLTexts[0]->text(), QStringLiteral("200"));
+    EXPECT_EQ(window.view->volLSliders[0]->value(), window.view->volLSliders[0]->maximum());
+    EXPECT_EQ(window.view->volRTexts[0]->text(), QStringLiteral("12"));
+    EXPECT_EQ(window.view->typePopups[0]->currentText(), QStringLiteral("White"));
+    EXPECT_TRUE(window.view->enabledButtons[0]->isChecked());
 
     fixture.PumpOutput(1);
     const QString saved = fixture.folder.filePath(QStringLiteral("again.settings"));
@@ -273,7 +274,7 @@ TEST(GeneratorWindowTest, AnUnreadableFileTellsTheUserAndKeepsTheChannels)
     fixture.app().windowControl().menuOpenSettings();
     ASSERT_EQ(fixture.dialogs.errors.size(), 1);
     EXPECT_TRUE(fixture.dialogs.errors[0].contains(QStringLiteral("no such file")));
-    EXPECT_EQ(fixture.app().windowControl().freqFields[0]->text(), QStringLiteral("1000.00 "));
+    EXPECT_EQ(fixture.app().windowControl().view->freqFields[0]->text(), QStringLiteral("1000.00 "));
     EXPECT_EQ(generator.bank.volL[0].load(), 1.0);
     EXPECT_TRUE(generator.pending.phaseReset.load());
 }
@@ -311,12 +312,12 @@ TEST(GeneratorWindowTest, LevelsShowInPercentAndInDbfs)
     EXPECT_EQ(sweep.ui.amplitudeLeftDbfs->text(), QStringLiteral("−∞ dBFS")); // the first-run amplitude
     for (const LevelCase& c : kLevels) {
         SCOPED_TRACE(c.sliderValue);
-        window.volLSliders[6]->setValue(c.sliderValue);
-        window.volRSliders[7]->setValue(c.sliderValue);
-        EXPECT_EQ(window.volLTexts[6]->text(), QString::fromUtf8(c.percent));
-        EXPECT_EQ(window.volLDbfsTexts[6]->text(), QString::fromUtf8(c.dbfs));
-        EXPECT_EQ(window.volRDbfsTexts[7]->text(), QString::fromUtf8(c.dbfs));
-        EXPECT_EQ(window.volRDbfsTexts[6]->text(), QStringLiteral("0.0")); // the other side stays
+        window.view->volLSliders[6]->setValue(c.sliderValue);
+        window.view->volRSliders[7]->setValue(c.sliderValue);
+        EXPECT_EQ(window.view->volLTexts[6]->text(), QString::fromUtf8(c.percent));
+        EXPECT_EQ(window.view->volLDbfsTexts[6]->text(), QString::fromUtf8(c.dbfs));
+        EXPECT_EQ(window.view->volRDbfsTexts[7]->text(), QString::fromUtf8(c.dbfs));
+        EXPECT_EQ(window.view->volRDbfsTexts[6]->text(), QStringLiteral("0.0")); // the other side stays
 
         sweep.ui.amplitudeRight->setValue(c.sliderValue);
         EXPECT_EQ(sweep.ui.amplitudeRightPercent->text(), QString::fromUtf8(c.percent) + QStringLiteral(" %"));
@@ -353,21 +354,21 @@ TEST(GeneratorWindowTest, NumberFieldsTakeOnlyWhatCanBePartOfANumber)
     fixture.Start();
     WindowControl& window = fixture.app().windowControl();
     const ChannelRows& rows = fixture.app().generator().rows;
-    for (QLineEdit* field : {window.freqFields[4], window.phaseFields[4]}) {
+    for (QLineEdit* field : {window.view->freqFields[4], window.view->phaseFields[4]}) {
         field->clear();
         QTest::keyClicks(field, QStringLiteral("1k5abc,e3x"));
         EXPECT_EQ(field->text(), QStringLiteral("15e3"));
     }
     EXPECT_EQ(rows.freqValue[4].load(), 15000.0);
     EXPECT_EQ(rows.phaseValue[4].load(), 15000.0);
-    window.freqFields[4]->clear();
-    QTest::keyClicks(window.freqFields[4], QStringLiteral("-"));
+    window.view->freqFields[4]->clear();
+    QTest::keyClicks(window.view->freqFields[4], QStringLiteral("-"));
     EXPECT_EQ(rows.freqValue[4].load(), 0.0);
     // Text the program sets is kept as set, and can be edited on.
-    EXPECT_EQ(window.freqFields[0]->text(), QStringLiteral("1000.00 "));
-    window.freqFields[0]->setCursorPosition(4);
-    QTest::keyClicks(window.freqFields[0], QStringLiteral("5"));
-    EXPECT_EQ(window.freqFields[0]->text(), QStringLiteral("10005.00 "));
+    EXPECT_EQ(window.view->freqFields[0]->text(), QStringLiteral("1000.00 "));
+    window.view->freqFields[0]->setCursorPosition(4);
+    QTest::keyClicks(window.view->freqFields[0], QStringLiteral("5"));
+    EXPECT_EQ(window.view->freqFields[0]->text(), QStringLiteral("10005.00 "));
     EXPECT_EQ(rows.freqValue[0].load(), 10005.0);
 }
 
@@ -378,7 +379,7 @@ TEST(GeneratorWindowTest, TheMuteIsShownPlainlyAndNotKept)
     fixture.Start();
     WindowControl& window = fixture.app().windowControl();
     Generator& generator = fixture.app().generator();
-    window.enabledButtons[0]->setChecked(true);
+    window.view->enabledButtons[0]->setChecked(true);
     EXPECT_EQ(window.statusLine->text(), QStringLiteral("1 channel playing on Speakers"));
 
     window.muteButton->click();

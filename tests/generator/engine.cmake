@@ -2,7 +2,6 @@
 sonarith_add_test(generator_engine_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/NumericConversionsTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ChannelPreferencesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/NoiseSynthesisTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PeriodicSynthesisTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RenderCycleTest.cpp

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/ManualRunLoop.h"
 #include "recorder/RecordRing.h"
 #include "recorder/Recorder.h"
 #include "support/FileContents.h"
@@ -33,8 +34,9 @@ inline std::vector<std::uint8_t> Bytes(const std::vector<std::int16_t>& samples)
     return {first, first + samples.size() * sizeof(std::int16_t)};
 }
 
-// A fresh ring (a megabyte, so on the heap), a recorder on it, a temporary folder and the
-// diagnostic log captured. The recorder goes first, while its folder and the capture last.
+// A fresh ring (a megabyte, so on the heap), a recorder on it and a run loop for its drain
+// timer, a temporary folder and the diagnostic log captured. The recorder goes first, while
+// its run loop, its folder and the capture last.
 class RecorderTest : public ::testing::Test {
 protected:
     std::filesystem::path Path(std::string_view name) const { return folder.Path(name); }
@@ -42,6 +44,7 @@ protected:
 
     TemporaryFolder folder{"sonarith-recorder"};
     LogCapture log;
+    ManualRunLoop runLoop;
     std::unique_ptr<RecordRing> ring = std::make_unique<RecordRing>();
-    std::unique_ptr<Recorder> recorder = std::make_unique<Recorder>(*ring);
+    std::unique_ptr<Recorder> recorder = std::make_unique<Recorder>(*ring, runLoop);
 };

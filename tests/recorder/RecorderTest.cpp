@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -182,6 +183,35 @@ TEST_F(RecorderTest, FailedDataWriteStopsTheRecordingAndTheHeaderDescribesTheWho
     ExpectLengthsDescribe(file, kKept);
     const std::vector<std::uint8_t> expected = Expected({1, 2});
     EXPECT_TRUE(std::equal(file.begin() + kHeader, file.end(), expected.begin()));
+}
+
+// The recorder paces itself on the run loop it was given: no caller drains, yet the file
+// grows every half second, and a drain that fails is told to whoever listens.
+TEST_F(RecorderTest, TheRunLoopsTimerDrainsTheRingAndHandsOnAFailure)
+{
+    std::vector<std::string> failures;
+    recorder->drainFailed = [&](const RecorderStatus& status) { failures.push_back(status.error); };
+    ASSERT_TRUE(OpenRecording(*recorder, Path("paced.wav")).ok());
+    Tap(1);
+    runLoop.RunFor(std::chrono::milliseconds(600));
+    EXPECT_EQ(ReadBytes(Path("paced.wav")).size(), kHeader + kBufferBytes);
+
+    constexpr rlim_t kLimit = kHeader + kBufferBytes + 1000;
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit limited = saved;
+    limited.rlim_cur = kLimit;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    Tap(2);
+    runLoop.RunFor(std::chrono::milliseconds(600));
+    setrlimit(RLIMIT_FSIZE, &saved);
+
+    EXPECT_FALSE(IsRecording(*recorder));
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0], "writing " + Path("paced.wav").string() +
+                               " failed: File too large; the recording was stopped after 21000 bytes");
+    ExpectLengthsDescribe(ReadBytes(Path("paced.wav")), kBufferBytes + 1000);
 }
 
 TEST_F(RecorderTest, DestroyingTheRecorderFinishesAnOpenRecording)

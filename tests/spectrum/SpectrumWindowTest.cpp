@@ -2,6 +2,7 @@
 #include "RunEventsUntil.h"
 
 #include "generator/WindowControl.h"
+#include "generator/WindowView.h"
 #include "spectrum/SpectrumController.h"
 #include "spectrum/SpectrumPeak.h"
 #include "spectrum/SpectrumView.h"
@@ -297,9 +298,9 @@ protected:
     {
         fixture.StartOnLoopback();
         WindowControl& generator = fixture.app().windowControl();
-        generator.volLSliders[0]->setValue(250);
-        generator.volRSliders[0]->setValue(250);
-        generator.enabledButtons[0]->setChecked(true);
+        generator.view->volLSliders[0]->setValue(250);
+        generator.view->volRSliders[0]->setValue(250);
+        generator.view->enabledButtons[0]->setChecked(true);
         window = &OpenSpectrum(fixture);
         QObject::connect(window->ui.mainView, &SpectrumView::drawn, window, [this] {
             if (window->analyser().state.transformSize > 0)
