@@ -6,6 +6,7 @@
 #include "generator/SettingsFile.h"
 #include "generator/SweepController.h"
 #include "generator/WindowControl.h"
+#include "support/SmallDisk.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -286,6 +287,29 @@ TEST(GeneratorWindowTest, ASettingsFileThatCannotBeWrittenTellsTheUser)
     fixture.app().windowControl().menuSaveSettings();
     ASSERT_EQ(fixture.dialogs.errors.size(), 1);
     EXPECT_TRUE(fixture.dialogs.errors[0].contains(QStringLiteral("channels.settings")));
+}
+
+TEST(GeneratorWindowTest, SavingOntoAFullDiskKeepsTheOldFileAndSaysWhy)
+{
+    SmallDisk disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why();
+    AppFixture fixture;
+    fixture.Start();
+    const QString path = QString::fromStdString(disk.Path("channels.settings").string());
+    const QByteArray old(4000, '\x5a');
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(old);
+    }
+    disk.Fill();
+    fixture.dialogs.answers = {path};
+    fixture.app().windowControl().menuSaveSettings();
+    EXPECT_EQ(ReadFile(path), old);
+    ASSERT_EQ(fixture.dialogs.errors.size(), 1);
+    EXPECT_EQ(fixture.dialogs.errors[0],
+              QStringLiteral("Settings Not Saved: %1 could not be written: No space left on device.").arg(path));
 }
 
 // The labels beside a level slider, for the rows and the sweep alike.

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "support/TemporaryFolder.h"
+
+// A 64 KiB tmpfs mounted in a temporary folder of its own, to try what a full disk does to
+// a write. Mounting needs the right to (root, or CAP_SYS_ADMIN): where it is not given,
+// mounted() is false and why() says so, for the test to skip. Unmounted when the object goes.
+class SmallDisk {
+public:
+    SmallDisk();
+    ~SmallDisk();
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool mounted() const { return mounted_; }
+    const std::string& why() const { return why_; }
+    std::filesystem::path Path(const std::string& name) const { return folder_.path() / name; }
+
+    // Writes a file of zeros until the disk has no room left for one more byte.
+    void Fill();
+
+private:
+    TemporaryFolder folder_;
+    bool mounted_ = false;
+    std::string why_;
+};
