@@ -36,6 +36,20 @@ std::string Reason(int error)
     return std::strerror(error);
 }
 
+// A device or FIFO keeps its node: the bytes go through it as to any stream.
+std::string WriteThrough(const std::string& path, std::span<const std::byte> bytes)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return Reason(errno);
+    const bool written = WriteAll(fd, bytes);
+    const int error = errno;
+    const bool closed = ::close(fd) == 0;
+    if (!written)
+        return Reason(error);
+    return closed ? std::string() : Reason(errno);
+}
+
 // A new file beside target, named after it and hidden, made with O_EXCL so it is never one
 // that another writer holds.
 int CreateTemporaryBeside(const std::string& target, std::string& temporaryPath)
@@ -69,6 +83,8 @@ std::string WriteWholeFile(const std::string& path, std::span<const std::byte> b
     const bool exists = ::stat(path.c_str(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode))
         return Reason(EISDIR);
+    if (exists && !S_ISREG(existing.st_mode))
+        return WriteThrough(path, bytes);
 
     const std::string target = exists ? FollowedPath(path) : path;
     std::string temporaryPath;

@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <span>
 #include <string>
+#include <thread>
 
 #include "support/FileContents.h"
 #include "support/SmallDisk.h"
@@ -78,4 +83,38 @@ TEST(WholeFileTest, WhatCannotBeAFileIsRefusedWithTheSystemsReason)
     EXPECT_EQ(Write(folder.Path("folder"), "x"), "Is a directory");
     EXPECT_EQ(Write(folder.Path("missing/x.csv"), "x"), "No such file or directory");
     EXPECT_TRUE(fs::is_directory(folder.Path("folder")));
+}
+
+// A device node keeps its node: the bytes go through it, and its own failure is the reason.
+TEST(WholeFileTest, ADeviceIsWrittenThroughAndNeverReplaced)
+{
+    TemporaryFolder folder("whole-file");
+    struct Device {
+        const char* name;
+        unsigned minor; // of the memory devices, major 1
+        const char* reason;
+    };
+    for (const Device& device : {Device{"null", 3, ""}, Device{"full", 7, "No space left on device"}}) {
+        SCOPED_TRACE(device.name);
+        const fs::path node = folder.Path(device.name);
+        if (::mknod(node.c_str(), S_IFCHR | 0600, makedev(1, device.minor)) != 0)
+            GTEST_SKIP() << "cannot make a device node (" << std::strerror(errno)
+                         << "); devices are tried only where the test may make one, as root";
+        EXPECT_EQ(Write(node, "bytes"), device.reason);
+        EXPECT_TRUE(fs::is_character_file(node));
+    }
+    EXPECT_EQ(Names(folder.path()), (std::set<std::string>{"null", "full"}));
+}
+
+TEST(WholeFileTest, AFifoIsWrittenThroughAndNeverReplaced)
+{
+    TemporaryFolder folder("whole-file");
+    const fs::path fifo = folder.Path("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] { received = ReadText(fifo); });
+    EXPECT_EQ(Write(fifo, "through the pipe\n"), "");
+    reader.join();
+    EXPECT_EQ(received, "through the pipe\n");
+    EXPECT_TRUE(fs::is_fifo(fifo));
 }
