@@ -172,13 +172,12 @@ TEST(GeneratorWindowTest, SavedSettingsFileAfterAFirstRun)
     EXPECT_TRUE(fixture.dialogs.errors.isEmpty());
 }
 
-TEST(GeneratorWindowTest, OpeningAShortFileLoadsZerosForWhatItLacks)
+TEST(GeneratorWindowTest, OpeningASettingsFileShowsEveryChannelFromIt)
 {
     AppFixture fixture;
     fixture.Start();
     WindowControl& window = fixture.app().windowControl();
     Generator& generator = fixture.app().generator();
-    window.enabledButtons[5]->setChecked(true);
 
     ChannelSettingsList channels{};
     for (int channel = 0; channel < 13; ++channel) {
@@ -189,11 +188,11 @@ TEST(GeneratorWindowTest, OpeningAShortFileLoadsZerosForWhatItLacks)
         channels[channel].enabled = 1;
     }
     const SettingsImage image = EncodeSettingsImage(channels);
-    const QString path = fixture.folder.filePath(QStringLiteral("short.settings"));
+    const QString path = fixture.folder.filePath(QStringLiteral("mix.settings"));
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(reinterpret_cast<const char*>(image.data()), 1600); // frequencies and phases only
+        file.write(reinterpret_cast<const char*>(image.data()), qint64(image.size()));
     }
     generator.pending.phaseReset.store(false);
     LogCapture log;
@@ -201,7 +200,7 @@ TEST(GeneratorWindowTest, OpeningAShortFileLoadsZerosForWhatItLacks)
     fixture.MenuItem(QStringLiteral("&Open Settings…"))->trigger();
     EXPECT_EQ(fixture.dialogs.messages.value(0), QStringLiteral("Settings file to open"));
     EXPECT_TRUE(log.Contains(path.toStdString()));
-    EXPECT_TRUE(log.Contains("1600"));
+    EXPECT_TRUE(log.Contains("4000"));
     for (int channel = 0; channel < 13; ++channel) {
         SCOPED_TRACE(channel);
         // The shortest text that reads back as the very value in the file.
@@ -209,14 +208,48 @@ TEST(GeneratorWindowTest, OpeningAShortFileLoadsZerosForWhatItLacks)
                   channel == 0 ? QStringLiteral("0.3333333333333333") : QStringLiteral("%1.5").arg(100 + channel));
         EXPECT_EQ(generator.rows.freqValue[channel].load(), channels[channel].freq);
         EXPECT_EQ(window.phaseFields[channel]->text(), QStringLiteral("-45.25"));
-        EXPECT_EQ(window.typePopups[channel]->currentText(), QStringLiteral("Sine"));
-        EXPECT_FALSE(window.enabledButtons[channel]->isChecked());
-        EXPECT_EQ(window.volLTexts[channel]->text(), QStringLiteral("0"));
-        EXPECT_EQ(generator.bank.volL[channel].load(), 0.0);
+        EXPECT_EQ(window.typePopups[channel]->currentText(), QStringLiteral("Triangle"));
+        EXPECT_TRUE(window.enabledButtons[channel]->isChecked());
+        EXPECT_EQ(window.volLTexts[channel]->text(), QStringLiteral("75"));
+        EXPECT_EQ(generator.bank.volL[channel].load(), 0.75);
         EXPECT_EQ(generator.bank.volR[channel].load(), 0.0);
     }
     EXPECT_TRUE(generator.pending.phaseReset.load());
     EXPECT_TRUE(fixture.dialogs.errors.isEmpty());
+}
+
+// A file that is no settings file changes no channel; its reason names it. A device that never
+// ends is not read.
+TEST(GeneratorWindowTest, AFileThatIsNoSettingsFileIsRefusedAndChangesNothing)
+{
+    AppFixture fixture;
+    fixture.Start();
+    WindowControl& window = fixture.app().windowControl();
+    Generator& generator = fixture.app().generator();
+    const QString shortFile = fixture.folder.filePath(QStringLiteral("short.settings"));
+    {
+        QFile file(shortFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(1600, '\x40'));
+    }
+    const std::pair<QString, QString> cases[] = {
+        {shortFile, QStringLiteral("it is 1600 bytes, not the 4000 bytes of a settings file")},
+        {QStringLiteral("/dev/zero"), QStringLiteral("it is not a regular file")},
+        {fixture.folder.path(), QStringLiteral("Is a directory")},
+    };
+    for (const auto& [path, reason] : cases) {
+        SCOPED_TRACE(path.toStdString());
+        fixture.dialogs.errors.clear();
+        generator.pending.phaseReset.store(false);
+        fixture.dialogs.answers = {path};
+        window.menuOpenSettings();
+        ASSERT_EQ(fixture.dialogs.errors.size(), 1);
+        EXPECT_EQ(fixture.dialogs.errors[0], QStringLiteral("Settings Not Opened: “%1” could not be read: %2.").arg(path, reason));
+        EXPECT_EQ(window.freqFields[0]->text(), QStringLiteral("1000.00 "));
+        EXPECT_EQ(generator.rows.freqValue[0].load(), 1000.0);
+        EXPECT_EQ(generator.bank.volL[0].load(), 1.0);
+        EXPECT_TRUE(generator.pending.phaseReset.load());
+    }
 }
 
 TEST(GeneratorWindowTest, OpenedLevelsAreKeptAsTheyAreAndSavedBackUnchanged)
@@ -234,8 +267,7 @@ TEST(GeneratorWindowTest, OpenedLevelsAreKeptAsTheyAreAndSavedBackUnchanged)
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(reinterpret_cast<const char*>(image.data()), qint64(image.size()) );
-        file.write("trailing bytes are ignored");
+        file.write(reinterpret_cast<const char*>(image.data()), qint64(image.size()));
     }
     fixture.dialogs.answers = {path};
     window.menuOpenSettings();
