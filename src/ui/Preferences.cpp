@@ -2,6 +2,7 @@
 
 #include "ui/FieldValue.h"
 #include "base/Log.h"
+#include "base/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <string>
 
 namespace {
@@ -19,9 +21,30 @@ constexpr const char* kStoreFolder = "sonarith";
 constexpr const char* kStoreFile = "sonarith.conf";
 constexpr const char* kUnreadableSuffix = ".bad";
 
-// Moves a file at path that is not an INI file out of the store's way.
+constexpr char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
+
+// Qt's INI reader takes a UTF-8 byte-order mark, which some editors put first, for a format
+// error. The file is written again without it, whole, so that the store reads the file as it
+// is and writes it back as it always does.
+void DropByteOrderMark(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.peek(3) != QByteArray(kUtf8ByteOrderMark))
+        return;
+    const QByteArray contents = file.readAll().mid(3);
+    file.close();
+    const std::string reason = sonarith::WriteWholeFile(
+        QFile::encodeName(path).toStdString(), std::as_bytes(std::span(contents.constData(), std::size_t(contents.size()))));
+    if (!reason.empty())
+        sonarith::Log("cannot write the preferences in %s without their byte-order mark: %s", qUtf8Printable(path),
+                      reason.c_str());
+}
+
+// Moves a file at path that is not an INI file out of the store's way; a byte-order mark
+// alone does not make it one.
 UnreadablePreferences SetAsideIfUnreadable(const QString& path)
 {
+    DropByteOrderMark(path);
     UnreadablePreferences unreadable;
     // Reading changes nothing, so this look leaves the file as it is. The file is parsed, and
     // its status known, on the first read of a key.

@@ -20,7 +20,8 @@ struct UnreadablePreferences {
 class Preferences {
 public:
     // A file that cannot be read is moved aside (to its name with ".bad" added, replacing an
-    // older one) rather than overwritten: the store then starts empty, as on a first run.
+    // older one) rather than overwritten: the store then starts empty, as on a first run. A
+    // UTF-8 byte-order mark at its start is no reason: the file is written again without it.
     explicit Preferences(const QString& path);
 
     // $XDG_CONFIG_HOME/sonarith/sonarith.conf, or ~/.config/sonarith/sonarith.conf.

@@ -2,7 +2,9 @@
 #include "ui/LevelSlider.h"
 #include "ui/Preferences.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -87,6 +89,22 @@ TEST_F(PreferencesTest, ReportsAStoreThatCannotBeWritten)
     Preferences store(Path());
     store.setInteger(QStringLiteral("key"), 1);
     EXPECT_FALSE(store.synchronize());
+}
+
+// An editor may start the file with a UTF-8 byte-order mark: the file is read as it is.
+TEST_F(PreferencesTest, AByteOrderMarkIsReadPast)
+{
+    QDir().mkpath(QFileInfo(Path()).absolutePath());
+    {
+        QFile file(Path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("\xEF\xBB\xBF[General]\nFreq0=440\nsweepStart=20\n");
+    }
+    Preferences store(Path());
+    EXPECT_FALSE(store.unreadable().found);
+    EXPECT_EQ(store.floatForKey(QStringLiteral("Freq0")), 440.0f);
+    EXPECT_EQ(store.floatForKey(QStringLiteral("sweepStart")), 20.0f);
+    EXPECT_FALSE(QFile::exists(Path() + QStringLiteral(".bad")));
 }
 
 TEST(FieldValueTest, ReadsTheNumberATextBeginsWith)
