@@ -181,10 +181,29 @@ void Preferences::setString(const QString& key, const QString& value)
 
 bool Preferences::synchronize()
 {
+    if (batched_) {
+        writeDue_ = true;
+        return true;
+    }
+    ++writeCount_;
     QDir().mkpath(QFileInfo(settings_.fileName()).absolutePath());
     settings_.sync();
     if (settings_.status() == QSettings::NoError)
         return true;
     sonarith::Log("cannot write the preferences to %s", qUtf8Printable(settings_.fileName()));
     return false;
+}
+
+PreferencesWriteBatch::PreferencesWriteBatch(Preferences& preferences) : preferences_(preferences)
+{
+    preferences_.batched_ = true;
+}
+
+PreferencesWriteBatch::~PreferencesWriteBatch()
+{
+    preferences_.batched_ = false;
+    if (preferences_.writeDue_) {
+        preferences_.writeDue_ = false;
+        preferences_.synchronize();
+    }
 }

@@ -42,10 +42,31 @@ public:
     void setInteger(const QString& key, long long value);
     void setString(const QString& key, const QString& value);
 
-    // Writes the store to its file; false (with the reason in the log) when it cannot.
+    // Writes the store to its file; false (with the reason in the log) when it cannot. While
+    // a PreferencesWriteBatch is held on the store it only notes that a write is due.
     bool synchronize();
+    // How many times the store has been written to its file, for the tests of when it is.
+    int writeCount() const { return writeCount_; }
 
 private:
+    friend class PreferencesWriteBatch;
+
     UnreadablePreferences unreadable_; // set aside before the store reads the file
     QSettings settings_;
+    bool batched_ = false;
+    bool writeDue_ = false;
+    int writeCount_ = 0;
+};
+
+// Gathers the writes asked for while it lives into one, when it goes: at quit every window
+// asks for the store to be written after saving its keys, and a large store is written once.
+class PreferencesWriteBatch {
+public:
+    explicit PreferencesWriteBatch(Preferences& preferences);
+    ~PreferencesWriteBatch();
+    PreferencesWriteBatch(const PreferencesWriteBatch&) = delete;
+    PreferencesWriteBatch& operator=(const PreferencesWriteBatch&) = delete;
+
+private:
+    Preferences& preferences_;
 };
