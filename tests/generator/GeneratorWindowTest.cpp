@@ -10,7 +10,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
@@ -311,14 +313,26 @@ TEST(GeneratorWindowTest, AnUnreadableFileTellsTheUserAndKeepsTheChannels)
     EXPECT_TRUE(generator.pending.phaseReset.load());
 }
 
-TEST(GeneratorWindowTest, ASettingsFileThatCannotBeWrittenTellsTheUser)
+TEST(GeneratorWindowTest, ASettingsFileThatCannotBeWrittenTellsTheUserWhy)
 {
     AppFixture fixture;
     fixture.Start();
-    fixture.dialogs.answers = {fixture.folder.filePath(QStringLiteral("missing/folder/channels.settings"))};
-    fixture.app().windowControl().menuSaveSettings();
-    ASSERT_EQ(fixture.dialogs.errors.size(), 1);
-    EXPECT_TRUE(fixture.dialogs.errors[0].contains(QStringLiteral("channels.settings")));
+    const QString folder = fixture.folder.filePath(QStringLiteral("channels.sgen"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const std::pair<QString, const char*> cases[] = {
+        {fixture.folder.filePath(QStringLiteral("missing/folder/channels.settings")), "No such file or directory"},
+        {folder, "Is a directory"},
+    };
+    for (const auto& [path, reason] : cases) {
+        SCOPED_TRACE(reason);
+        fixture.dialogs.errors.clear();
+        fixture.dialogs.answers = {path};
+        fixture.app().windowControl().menuSaveSettings();
+        ASSERT_EQ(fixture.dialogs.errors.size(), 1);
+        EXPECT_EQ(fixture.dialogs.errors[0],
+                  QStringLiteral("Settings Not Saved: %1 could not be written: %2.").arg(path, QLatin1String(reason)));
+    }
+    EXPECT_TRUE(QFileInfo(folder).isDir());
 }
 
 TEST(GeneratorWindowTest, SavingOntoAFullDiskKeepsTheOldFileAndSaysWhy)
