@@ -74,10 +74,13 @@ WaveformType NearestWaveform(std::int32_t stored)
 }
 
 // The first number of a channel that is not finite, named for the message; null when all are.
+// Channels are numbered from 0, as their rows are.
 const char* FirstNotFinite(const ChannelSettings& channel)
 {
-    const std::pair<double, const char*> numbers[] = {
-        {channel.freq, "frequency"}, {channel.phase, "phase"}, {channel.volL, "left level"}, {channel.volR, "right level"}};
+    const std::pair<double, const char*> numbers[] = {{channel.freq, "frequency"},
+                                                      {channel.phase, "phase"},
+                                                      {channel.volL, "left level"},
+                                                      {channel.volR, "right level"}};
     for (const auto& [value, name] : numbers)
         if (!std::isfinite(value))
             return name;
@@ -178,15 +181,16 @@ SettingsFileContents ParseSettingsFile(std::span<const std::byte> fileContents)
 {
     SettingsFileContents parsed;
     if (fileContents.size() != kSettingsFileBytes) {
-        parsed.error = "it is " +
-                       (fileContents.size() > kSettingsFileBytes ? "longer than" : std::to_string(fileContents.size()) + " bytes, not") +
-                       " the " + std::to_string(kSettingsFileBytes) + " bytes of a settings file";
+        const std::string size = fileContents.size() > kSettingsFileBytes
+                                     ? "longer than"
+                                     : std::to_string(fileContents.size()) + " bytes, not";
+        parsed.error = "it is " + size + " the " + std::to_string(kSettingsFileBytes) + " bytes of a settings file";
         return parsed;
     }
     const ChannelSettingsList channels = DecodeSettingsImage(fileContents);
     for (int k = 0; k < kChannelCount; ++k)
         if (const char* name = FirstNotFinite(channels[k])) {
-            parsed.error = "channel " + std::to_string(k + 1) + "'s " + name + " is not a finite number";
+            parsed.error = "channel " + std::to_string(k) + "'s " + name + " is not a finite number";
             return parsed;
         }
     parsed.channels = channels;

@@ -239,7 +239,7 @@ TEST_F(RenderCommandTest, BadInputIsNamedAndLeavesNoOutput)
              ": it is 1600 bytes, not the 4000 bytes of a settings file"},
         {{"--out", out, "--settings", Path("nan.settings")}, 1,
          "cannot read the settings file " + Path("nan.settings").string() +
-             ": channel 5's right level is not a finite number"},
+             ": channel 4's right level is not a finite number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

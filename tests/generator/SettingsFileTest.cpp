@@ -101,7 +101,7 @@ TEST(SettingsFile, OnlyARegularFileOfExactly4000BytesWithFiniteNumbersIsRead)
     for (const auto& [slot, name] : {std::pair{kFreqOffset, "frequency"}, {kVolROffset, "right level"}}) {
         SettingsImage bad = image;
         const double nan = std::numeric_limits<double>::quiet_NaN();
-        std::memcpy(bad.data() + slot + 8 * 3, &nan, sizeof nan); // channel 4
+        std::memcpy(bad.data() + slot + 8 * 3, &nan, sizeof nan); // channel 3
         WriteFile(folder.Path(name), bad);
     }
     SettingsImage infinite = image;
@@ -121,9 +121,9 @@ TEST(SettingsFile, OnlyARegularFileOfExactly4000BytesWithFiniteNumbersIsRead)
         {folder.Path("short"), "it is 1600 bytes, not the 4000 bytes of a settings file"},
         {folder.Path("longer"), "it is longer than the 4000 bytes of a settings file"},
         {folder.Path("huge"), "it is longer than the 4000 bytes of a settings file"},
-        {folder.Path("frequency"), "channel 4's frequency is not a finite number"},
-        {folder.Path("right level"), "channel 4's right level is not a finite number"},
-        {folder.Path("infinite"), "channel 1's phase is not a finite number"},
+        {folder.Path("frequency"), "channel 3's frequency is not a finite number"},
+        {folder.Path("right level"), "channel 3's right level is not a finite number"},
+        {folder.Path("infinite"), "channel 0's phase is not a finite number"},
     };
     for (const auto& [path, error] : refused) {
         SCOPED_TRACE(path);
