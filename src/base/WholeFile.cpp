@@ -36,13 +36,15 @@ std::string Reason(int error)
     return std::strerror(error);
 }
 
-// A device or FIFO keeps its node: the bytes go through it as to any stream.
-std::string WriteThrough(const std::string& path, std::span<const std::byte> bytes)
+// A device or FIFO keeps its node: the bytes go through it as to any stream. A FIFO that
+// nothing reads from is refused rather than waited on.
+std::string WriteThrough(const std::string& path, bool fifo, std::span<const std::byte> bytes)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return Reason(errno);
-    const bool written = WriteAll(fd, bytes);
+        return fifo && errno == ENXIO ? "nothing reads from the named pipe" : Reason(errno);
+    // Once open, the writes wait for the reader as they would on any pipe.
+    const bool written = ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0 && WriteAll(fd, bytes);
     const int error = errno;
     const bool closed = ::close(fd) == 0;
     if (!written)
@@ -84,7 +86,7 @@ std::string WriteWholeFile(const std::string& path, std::span<const std::byte> b
     if (exists && S_ISDIR(existing.st_mode))
         return Reason(EISDIR);
     if (exists && !S_ISREG(existing.st_mode))
-        return WriteThrough(path, bytes);
+        return WriteThrough(path, S_ISFIFO(existing.st_mode), bytes);
 
     const std::string target = exists ? FollowedPath(path) : path;
     std::string temporaryPath;

@@ -14,7 +14,6 @@
 #include <set>
 #include <span>
 #include <string>
-#include <thread>
 
 #include "support/FileContents.h"
 #include "support/SmallDisk.h"
@@ -111,10 +110,15 @@ TEST(WholeFileTest, AFifoIsWrittenThroughAndNeverReplaced)
     TemporaryFolder folder("whole-file");
     const fs::path fifo = folder.Path("pipe");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    std::string received;
-    std::thread reader([&] { received = ReadText(fifo); });
+    // Nothing reads from it: refused at once rather than waited on.
+    EXPECT_EQ(Write(fifo, "nobody listens\n"), "nothing reads from the named pipe");
+
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
     EXPECT_EQ(Write(fifo, "through the pipe\n"), "");
-    reader.join();
-    EXPECT_EQ(received, "through the pipe\n");
+    char received[64] = {};
+    EXPECT_EQ(::read(reader, received, sizeof received), ssize_t(17));
+    ::close(reader);
+    EXPECT_EQ(std::string(received), "through the pipe\n");
     EXPECT_TRUE(fs::is_fifo(fifo));
 }
