@@ -9,6 +9,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -20,6 +23,8 @@ namespace {
 constexpr const char* kStoreFolder = "sonarith";
 constexpr const char* kStoreFile = "sonarith.conf";
 constexpr const char* kUnreadableSuffix = ".bad";
+constexpr const char* kPreviousSuffix = ".previous"; // the file as it was, while a write is checked
+constexpr const char* kCheckSuffix = ".check";       // the new file, parsed again under this name
 
 constexpr char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
 
@@ -66,6 +71,27 @@ UnreadablePreferences SetAsideIfUnreadable(const QString& path)
                       qUtf8Printable(unreadable.moveError));
     }
     return unreadable;
+}
+
+// Whether the file at path holds every key of store with its value. QSettings shares one parse
+// of a file among the objects that name it, so the file is parsed afresh under a second name
+// (a hard link); where no link can be made, the write is taken as it was reported.
+bool ReadsBackAs(const QString& path, const QSettings& store)
+{
+    const QString second = path + QLatin1String(kCheckSuffix);
+    QFile::remove(second);
+    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(second).constData()) != 0)
+        return true;
+    bool same = false;
+    {
+        const QSettings check(second, QSettings::IniFormat);
+        const QStringList keys = store.allKeys();
+        same = check.status() == QSettings::NoError && check.allKeys().size() == keys.size() &&
+               std::all_of(keys.begin(), keys.end(),
+                           [&](const QString& key) { return check.value(key) == store.value(key); });
+    }
+    QFile::remove(second);
+    return same;
 }
 
 // The stored text, trimmed; numbers are kept as text so a person can read and edit them.
@@ -186,11 +212,29 @@ bool Preferences::synchronize()
         return true;
     }
     ++writeCount_;
-    QDir().mkpath(QFileInfo(settings_.fileName()).absolutePath());
+    const QString path = settings_.fileName();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    // QSettings writes through QSaveFile, which in Qt 6.4 replaces the file even when its
+    // last buffered write failed: a full disk leaves an empty store. The file as it was is
+    // kept under a second name until the new one reads back as the store holds it.
+    const QString kept = path + QLatin1String(kPreviousSuffix);
+    QFile::remove(kept);
+    const bool keptOld = ::link(QFile::encodeName(path).constData(), QFile::encodeName(kept).constData()) == 0;
     settings_.sync();
-    if (settings_.status() == QSettings::NoError)
+    const bool written = settings_.status() == QSettings::NoError && ReadsBackAs(path, settings_);
+    if (written) {
+        QFile::remove(kept);
         return true;
-    sonarith::Log("cannot write the preferences to %s", qUtf8Printable(settings_.fileName()));
+    }
+    // Renamed back over the file that does not read back (a rename onto the same file, where
+    // nothing was replaced, leaves both names); should that fail, the old file stays beside it
+    // for the user.
+    const bool restored =
+        keptOld && ::rename(QFile::encodeName(kept).constData(), QFile::encodeName(path).constData()) == 0;
+    if (restored)
+        QFile::remove(kept);
+    sonarith::Log("cannot write the preferences to %s%s", qUtf8Printable(path),
+                  restored ? "; the file is left as it was" : "");
     return false;
 }
 

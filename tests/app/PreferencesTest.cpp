@@ -1,6 +1,7 @@
 #include "ui/FieldValue.h"
 #include "ui/LevelSlider.h"
 #include "ui/Preferences.h"
+#include "support/SmallDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,6 +90,30 @@ TEST_F(PreferencesTest, ReportsAStoreThatCannotBeWritten)
     Preferences store(Path());
     store.setInteger(QStringLiteral("key"), 1);
     EXPECT_FALSE(store.synchronize());
+}
+
+TEST(PreferencesDiskTest, AFullDiskLeavesTheStoreOnDiskAsItWas)
+{
+    SmallDisk disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why();
+    const QString path = QString::fromStdString(disk.Path("sonarith.conf").string());
+    Preferences store(path);
+    store.setInteger(QStringLiteral("Freq0"), 440);
+    ASSERT_TRUE(store.synchronize());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    // Room for the store's lock file, not for the store: QSettings locks, then writes.
+    disk.Fill(4096);
+    store.setString(QStringLiteral("notes"), QString(8000, QLatin1Char('n')));
+    EXPECT_FALSE(store.synchronize());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files),
+              (QStringList{QStringLiteral("filler"), QStringLiteral("sonarith.conf")}));
 }
 
 // An editor may start the file with a UTF-8 byte-order mark: the file is read as it is.

@@ -26,7 +26,7 @@ SmallDisk::~SmallDisk()
         ::umount2(folder_.path().c_str(), MNT_DETACH);
 }
 
-void SmallDisk::Fill()
+void SmallDisk::Fill(std::size_t room)
 {
     const int fd = ::open(Path("filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
@@ -36,5 +36,8 @@ void SmallDisk::Fill()
     for (std::size_t size : {block.size(), std::size_t{1}})
         while (::write(fd, block.data(), size) > 0) {
         }
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    if (::ftruncate(fd, size > off_t(room) ? size - off_t(room) : 0) != 0)
+        throw std::runtime_error("cannot give back room on the small disk: " + std::string(std::strerror(errno)));
     ::close(fd);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -19,8 +20,9 @@ public:
     const std::string& why() const { return why_; }
     std::filesystem::path Path(const std::string& name) const { return folder_.path() / name; }
 
-    // Writes a file of zeros until the disk has no room left for one more byte.
-    void Fill();
+    // Writes a file of zeros until the disk has no room left for one more byte, then gives
+    // back room bytes of it (a page or more: tmpfs hands out whole pages).
+    void Fill(std::size_t room = 0);
 
 private:
     TemporaryFolder folder_;
