@@ -42,8 +42,9 @@ public:
     void setInteger(const QString& key, long long value);
     void setString(const QString& key, const QString& value);
 
-    // Writes the store to its file; false (with the reason in the log) when it cannot. While
-    // a PreferencesWriteBatch is held on the store it only notes that a write is due.
+    // Writes the store to its file; false (and logged) when it cannot, the file on disk then
+    // left as it was. While a PreferencesWriteBatch is held on the store it only notes that a
+    // write is due.
     bool synchronize();
     // How many times the store has been written to its file, for the tests of when it is.
     int writeCount() const { return writeCount_; }
