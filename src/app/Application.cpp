@@ -86,6 +86,8 @@ ShellWindow* Application::window(std::string_view name) const
 
 void Application::applicationWillTerminate()
 {
+    // Each window writes its keys and asks for the store to be written: once for them all.
+    const PreferencesWriteBatch batch(preferences_);
     for (const std::unique_ptr<ShellWindow>& window : windows_)
         if (window)
             window->applicationWillTerminate();

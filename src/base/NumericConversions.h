@@ -37,4 +37,11 @@ constexpr double ClampReading(double value, double low, double high)
     return value;
 }
 
+// A stored number that is NaN, which no field shows and no engine can use, loads as the
+// key's first-run value.
+constexpr float StoredOrFirstRun(float stored, double firstRun)
+{
+    return stored != stored ? static_cast<float>(firstRun) : stored;
+}
+
 } // namespace sonarith

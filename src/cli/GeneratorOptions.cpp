@@ -1,41 +1,10 @@
 #include "cli/GeneratorOptions.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <vector>
-
 #include "cli/CommandMessages.h"
 #include "cli/CommandOptions.h"
 #include "generator/FirstRunChannels.h"
 #include "generator/Generator.h"
 #include "generator/SettingsFile.h"
-
-namespace {
-
-// Reads the first bytes of a settings file: all that opening it uses, plus one more to tell
-// a longer file from an exact one (so a device that never ends is read no further).
-bool ReadSettingsFile(const std::string& path, std::vector<std::byte>& contents, std::string& error)
-{
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        error = "cannot read the settings file " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    contents.resize(kSettingsFileBytes + 1);
-    const std::size_t count = std::fread(contents.data(), 1, contents.size(), file);
-    const bool failed = std::ferror(file);
-    const int reason = errno;
-    std::fclose(file);
-    if (failed) {
-        error = "cannot read the settings file " + path + ": " + std::strerror(reason);
-        return false;
-    }
-    contents.resize(count);
-    return true;
-}
-
-} // namespace
 
 const std::string_view kGeneratorOptionsSynopsis =
     "    [--settings FILE]\n"
@@ -89,24 +58,16 @@ void AddGeneratorOptions(CLI::App& command, GeneratorOptions& options)
         AddSwitch(command, entry.name, entry.field, entry.help)->group(sweep);
 }
 
-bool SetUpGenerator(const GeneratorOptions& options, Generator& generator, std::string& error,
-                    std::string& warning)
+bool SetUpGenerator(const GeneratorOptions& options, Generator& generator, std::string& error)
 {
     ApplyFirstRunChannels(generator);
     if (!options.settingsPath.empty()) {
-        std::vector<std::byte> contents;
-        if (!ReadSettingsFile(options.settingsPath, contents, error))
+        const SettingsFileContents read = ReadSettingsFile(options.settingsPath);
+        if (!read.ok()) {
+            error = "cannot read the settings file " + options.settingsPath + ": " + read.error;
             return false;
-        if (contents.size() != kSettingsFileBytes) {
-            const std::string size = contents.size() > kSettingsFileBytes
-                                         ? "longer than " + std::to_string(kSettingsFileBytes) + " bytes"
-                                         : std::to_string(contents.size()) + " bytes, not " +
-                                               std::to_string(kSettingsFileBytes);
-            warning = "the settings file " + options.settingsPath + " is " + size +
-                      "; it is loaded as the generator window loads it (what it lacks reads as 0, "
-                      "what it has beyond byte " + std::to_string(kSettingsFileBytes) + " is ignored)";
         }
-        ApplyChannelSettings(generator, DecodeSettingsImage(contents));
+        ApplyChannelSettings(generator, read.channels);
     }
 
     const SweepOptions& sweep = options.sweep;
@@ -129,10 +90,6 @@ bool SetUpGenerator(const GeneratorOptions& options, Generator& generator, std::
 int SetUpCommandGenerator(std::string_view command, const GeneratorOptions& options,
                           Generator& generator)
 {
-    std::string error, warning;
-    if (!SetUpGenerator(options, generator, error, warning))
-        return Fail(command, error);
-    if (!warning.empty())
-        ShowMessage(command, "warning: " + warning);
-    return 0;
+    std::string error;
+    return SetUpGenerator(options, generator, error) ? 0 : Fail(command, error);
 }

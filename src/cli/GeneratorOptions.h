@@ -41,12 +41,11 @@ extern const std::string_view kGeneratorOptionsSynopsis;
 // Puts a fresh generator where the application's generator stands after a first run with
 // these options: the first-run channels, then the settings file opened as the generator
 // window's Open Settings does; the sweep as its window would set it; a requested one-shot
-// before the first buffer. Returns an error naming the settings file when it cannot be read.
-// A file of another size than 4000 bytes is loaded all the same, with a warning in warning.
-bool SetUpGenerator(const GeneratorOptions& options, Generator& generator, std::string& error,
-                    std::string& warning);
+// before the first buffer. Returns an error naming the settings file when it cannot be read
+// or is no settings file; the generator then stays as the first run left it.
+bool SetUpGenerator(const GeneratorOptions& options, Generator& generator, std::string& error);
 
-// SetUpGenerator for a command: the warning is shown as the command's, and so is the error,
-// which ends it. Returns 0, or the exit status after an error.
+// SetUpGenerator for a command: the error is shown as the command's, and ends it. Returns 0,
+// or the exit status after an error.
 int SetUpCommandGenerator(std::string_view command, const GeneratorOptions& options,
                           Generator& generator);

@@ -1,8 +1,16 @@
 #include "generator/SettingsFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <bit>
+#include <cerrno>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <utility>
 
 #include "generator/Generator.h"
 
@@ -63,6 +71,37 @@ std::int32_t GetInt32(const SettingsImage& image, std::size_t arrayOffset, int s
 WaveformType NearestWaveform(std::int32_t stored)
 {
     return std::clamp<std::int32_t>(stored, kWaveformSine, kWaveformOff);
+}
+
+// The first number of a channel that is not finite, named for the message; null when all are.
+// Channels are numbered from 0, as their rows are.
+const char* FirstNotFinite(const ChannelSettings& channel)
+{
+    const std::pair<double, const char*> numbers[] = {{channel.freq, "frequency"},
+                                                      {channel.phase, "phase"},
+                                                      {channel.volL, "left level"},
+                                                      {channel.volR, "right level"}};
+    for (const auto& [value, name] : numbers)
+        if (!std::isfinite(value))
+            return name;
+    return nullptr;
+}
+
+// Up to capacity bytes from fd, fewer only at its end; errno on failure.
+bool ReadAtMost(int fd, std::byte* data, std::size_t capacity, std::size_t& count)
+{
+    count = 0;
+    while (count < capacity) {
+        const ssize_t got = ::read(fd, data + count, capacity - count);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        count += std::size_t(got);
+    }
+    return true;
 }
 
 } // namespace
@@ -136,4 +175,48 @@ void ApplyChannelSettings(Generator& generator, const ChannelSettingsList& chann
     }
     // Last: the request publishes every value above to the buffer that takes it.
     RequestPhaseReset(generator);
+}
+
+SettingsFileContents ParseSettingsFile(std::span<const std::byte> fileContents)
+{
+    SettingsFileContents parsed;
+    if (fileContents.size() != kSettingsFileBytes) {
+        const std::string size = fileContents.size() > kSettingsFileBytes
+                                     ? "longer than"
+                                     : std::to_string(fileContents.size()) + " bytes, not";
+        parsed.error = "it is " + size + " the " + std::to_string(kSettingsFileBytes) + " bytes of a settings file";
+        return parsed;
+    }
+    const ChannelSettingsList channels = DecodeSettingsImage(fileContents);
+    for (int k = 0; k < kChannelCount; ++k)
+        if (const char* name = FirstNotFinite(channels[k])) {
+            parsed.error = "channel " + std::to_string(k) + "'s " + name + " is not a finite number";
+            return parsed;
+        }
+    parsed.channels = channels;
+    return parsed;
+}
+
+SettingsFileContents ReadSettingsFile(const std::string& path)
+{
+    SettingsFileContents read;
+    // Not blocking, so that opening a FIFO without a writer returns, to be refused below.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        read.error = std::strerror(errno);
+        return read;
+    }
+    struct stat status {};
+    std::array<std::byte, kSettingsFileBytes + 1> contents; // one more tells a longer file
+    std::size_t count = 0;
+    if (::fstat(fd, &status) != 0)
+        read.error = std::strerror(errno);
+    else if (S_ISDIR(status.st_mode))
+        read.error = std::strerror(EISDIR);
+    else if (!S_ISREG(status.st_mode))
+        read.error = "it is not a regular file";
+    else if (!ReadAtMost(fd, contents.data(), contents.size(), count))
+        read.error = std::strerror(errno);
+    ::close(fd);
+    return read.ok() ? ParseSettingsFile(std::span(contents).first(count)) : read;
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <span>
+#include <string>
 
 #include "generator/ChannelSettings.h"
 
@@ -26,10 +27,26 @@ ChannelSettingsList ChannelsToSave(const Generator& generator);
 
 SettingsImage EncodeSettingsImage(const ChannelSettingsList& channels);
 
-// Decodes a file's contents of any size as opening it does: the first 4000 bytes over an image
-// of zeros, so a short file loads zeros (0 Hz, levels 0, Sine, off) for what it lacks and a
-// longer one is read only up to byte 4000.
+// Decodes bytes of any size as an image: the first 4000 bytes over an image of zeros, so
+// shorter bytes decode as zeros (0 Hz, levels 0, Sine, off) for what they lack.
 ChannelSettingsList DecodeSettingsImage(std::span<const std::byte> fileContents);
+
+// A settings file's channels, or why the bytes are not one (then the channels are zeros).
+struct SettingsFileContents {
+    ChannelSettingsList channels{};
+    std::string error;
+    bool ok() const { return error.empty(); }
+};
+
+// A settings file is exactly 4000 bytes whose channels' frequencies, phases and levels are
+// finite numbers; anything else is refused, so that opening it changes nothing. Values
+// beyond the controls' ranges and any waveform are taken, as the render cycle limits them.
+SettingsFileContents ParseSettingsFile(std::span<const std::byte> fileContents);
+
+// Reads path as a settings file: only a regular file, and at most one byte more than a
+// settings file holds, so that a device that never ends or a huge file is not read whole.
+// The error is the system's reason, or what makes the file no settings file.
+SettingsFileContents ReadSettingsFile(const std::string& path);
 
 // Opening a file: the rows get each channel's frequency, phase, waveform and on/off state, the
 // bank all six settings, then the phase reset is requested, so the next buffer plays the whole

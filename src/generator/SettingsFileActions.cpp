@@ -42,17 +42,16 @@ void OpenSettingsFile(UserDialogs& dialogs, Preferences& preferences, QWidget& w
     if (path.isEmpty())
         return;
     sonarith::Log("%s", qUtf8Printable(path));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        // The channels stay as they are rather than becoming the zeros of an empty image.
-        sonarith::Log("cannot read the settings file %s: %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
-        dialogs.showError(&window, QObject::tr("Settings Not Opened"), QObject::tr("“%1” could not be read: %2.").arg(path, file.errorString()));
+    const SettingsFileContents read = ReadSettingsFile(QFile::encodeName(path).toStdString());
+    if (!read.ok()) {
+        // The channels stay as they are: a file that is no settings file changes nothing.
+        const QString reason = QString::fromLocal8Bit(read.error);
+        sonarith::Log("cannot read the settings file %s: %s", qUtf8Printable(path), qUtf8Printable(reason));
+        dialogs.showError(&window, QObject::tr("Settings Not Opened"), QObject::tr("“%1” could not be read: %2.").arg(path, reason));
         return;
     }
-    const QByteArray contents = file.readAll();
-    sonarith::Log("%d", int(contents.size()));
-    const ChannelSettingsList channels =
-        DecodeSettingsImage(std::as_bytes(std::span(contents.constData(), std::size_t(contents.size()))));
+    sonarith::Log("%d", int(kSettingsFileBytes));
+    const ChannelSettingsList& channels = read.channels;
     for (int channel = 0; channel < kChannelCount; ++channel)
         rows.ShowOpenedChannel(channel, channels[channel]);
     ApplyChannelSettings(generator, channels);

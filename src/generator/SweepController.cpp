@@ -7,6 +7,8 @@
 #include "ui/Preferences.h"
 #include "ui/WindowFrame.h"
 #include "generator/Generator.h"
+#include "generator/SweepFirstRun.h"
+#include "base/NumericConversions.h"
 
 
 #include <algorithm>
@@ -59,11 +61,12 @@ void SweepController::awakeFromNib()
     SetWindowFrameAutosaveName(*this, preferences_, QStringLiteral("SWEEP_WINDOW_FRAME"));
     SweepSettings& settings = generator_.sweepSettings;
 
-    const float start = preferences_.floatForKey(QStringLiteral("sweepStart"));
-    const float end = preferences_.floatForKey(QStringLiteral("sweepEnd"));
-    const float rate = preferences_.floatForKey(QStringLiteral("sweepRate"));
-    const float left = preferences_.floatForKey(QStringLiteral("sweepAmplitudeLeft"));
-    const float right = preferences_.floatForKey(QStringLiteral("sweepAmplitudeRight"));
+    using sonarith::StoredOrFirstRun;
+    const float start = StoredOrFirstRun(preferences_.floatForKey(QStringLiteral("sweepStart")), kFirstRunSweepStartHz);
+    const float end = StoredOrFirstRun(preferences_.floatForKey(QStringLiteral("sweepEnd")), kFirstRunSweepEndHz);
+    const float rate = StoredOrFirstRun(preferences_.floatForKey(QStringLiteral("sweepRate")), kFirstRunSweepRate);
+    const float left = StoredOrFirstRun(preferences_.floatForKey(QStringLiteral("sweepAmplitudeLeft")), kFirstRunSweepAmplitude);
+    const float right = StoredOrFirstRun(preferences_.floatForKey(QStringLiteral("sweepAmplitudeRight")), kFirstRunSweepAmplitude);
     ui.startFreq->setText(ShortestExactText(start));
     ui.endFreq->setText(ShortestExactText(end));
     ui.rate->setText(ShortestExactText(rate));

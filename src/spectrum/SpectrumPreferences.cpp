@@ -1,5 +1,7 @@
 #include "spectrum/SpectrumPreferences.h"
 
+#include "base/NumericConversions.h"
+#include "spectrum/SpectrumFirstRun.h"
 #include "spectrum/SpectrumSizes.h"
 #include "ui/Preferences.h"
 
@@ -41,8 +43,9 @@ StoredSpectrumKeys ReadSpectrumKeys(const Preferences& preferences)
 LoadedSpectrumKeys ApplySpectrumLoadRules(const StoredSpectrumKeys& stored)
 {
     LoadedSpectrumKeys loaded;
-    loaded.startHz = stored.startFreq;
-    loaded.endHz = stored.endFreq == 0 ? kEndFreqForZero : stored.endFreq;
+    loaded.startHz = sonarith::StoredOrFirstRun(stored.startFreq, kFirstRunSpectrumStartHz);
+    const float endFreq = sonarith::StoredOrFirstRun(stored.endFreq, kFirstRunSpectrumEndHz);
+    loaded.endHz = endFreq == 0 ? kEndFreqForZero : endFreq;
     loaded.numAvg = std::int32_t(std::clamp(stored.numAvg, kLeastNumAvg, kMostNumAvg));
     loaded.fillMode = stored.fillCheckbox != 0;
     loaded.logMode = stored.logCheckbox != 0;

@@ -2,15 +2,20 @@
 
 #include "ui/FieldValue.h"
 #include "base/Log.h"
+#include "base/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <string>
 
 namespace {
@@ -18,10 +23,33 @@ namespace {
 constexpr const char* kStoreFolder = "sonarith";
 constexpr const char* kStoreFile = "sonarith.conf";
 constexpr const char* kUnreadableSuffix = ".bad";
+constexpr const char* kPreviousSuffix = ".previous"; // the file as it was, while a write is checked
+constexpr const char* kCheckSuffix = ".check";       // the new file, parsed again under this name
 
-// Moves a file at path that is not an INI file out of the store's way.
+constexpr char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
+
+// Qt's INI reader takes a UTF-8 byte-order mark, which some editors put first, for a format
+// error. The file is written again without it, whole, so that the store reads the file as it
+// is and writes it back as it always does.
+void DropByteOrderMark(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.peek(3) != QByteArray(kUtf8ByteOrderMark))
+        return;
+    const QByteArray contents = file.readAll().mid(3);
+    file.close();
+    const std::string reason = sonarith::WriteWholeFile(
+        QFile::encodeName(path).toStdString(), std::as_bytes(std::span(contents.constData(), std::size_t(contents.size()))));
+    if (!reason.empty())
+        sonarith::Log("cannot write the preferences in %s without their byte-order mark: %s", qUtf8Printable(path),
+                      reason.c_str());
+}
+
+// Moves a file at path that is not an INI file out of the store's way; a byte-order mark
+// alone does not make it one.
 UnreadablePreferences SetAsideIfUnreadable(const QString& path)
 {
+    DropByteOrderMark(path);
     UnreadablePreferences unreadable;
     // Reading changes nothing, so this look leaves the file as it is. The file is parsed, and
     // its status known, on the first read of a key.
@@ -43,6 +71,27 @@ UnreadablePreferences SetAsideIfUnreadable(const QString& path)
                       qUtf8Printable(unreadable.moveError));
     }
     return unreadable;
+}
+
+// Whether the file at path holds every key of store with its value. QSettings shares one parse
+// of a file among the objects that name it, so the file is parsed afresh under a second name
+// (a hard link); where no link can be made, the write is taken as it was reported.
+bool ReadsBackAs(const QString& path, const QSettings& store)
+{
+    const QString second = path + QLatin1String(kCheckSuffix);
+    QFile::remove(second);
+    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(second).constData()) != 0)
+        return true;
+    bool same = false;
+    {
+        const QSettings check(second, QSettings::IniFormat);
+        const QStringList keys = store.allKeys();
+        same = check.status() == QSettings::NoError && check.allKeys().size() == keys.size() &&
+               std::all_of(keys.begin(), keys.end(),
+                           [&](const QString& key) { return check.value(key) == store.value(key); });
+    }
+    QFile::remove(second);
+    return same;
 }
 
 // The stored text, trimmed; numbers are kept as text so a person can read and edit them.
@@ -158,10 +207,47 @@ void Preferences::setString(const QString& key, const QString& value)
 
 bool Preferences::synchronize()
 {
-    QDir().mkpath(QFileInfo(settings_.fileName()).absolutePath());
-    settings_.sync();
-    if (settings_.status() == QSettings::NoError)
+    if (batched_) {
+        writeDue_ = true;
         return true;
-    sonarith::Log("cannot write the preferences to %s", qUtf8Printable(settings_.fileName()));
+    }
+    ++writeCount_;
+    const QString path = settings_.fileName();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    // QSettings writes through QSaveFile, which in Qt 6.4 replaces the file even when its
+    // last buffered write failed: a full disk leaves an empty store. The file as it was is
+    // kept under a second name until the new one reads back as the store holds it.
+    const QString kept = path + QLatin1String(kPreviousSuffix);
+    QFile::remove(kept);
+    const bool keptOld = ::link(QFile::encodeName(path).constData(), QFile::encodeName(kept).constData()) == 0;
+    settings_.sync();
+    const bool written = settings_.status() == QSettings::NoError && ReadsBackAs(path, settings_);
+    if (written) {
+        QFile::remove(kept);
+        return true;
+    }
+    // Renamed back over the file that does not read back (a rename onto the same file, where
+    // nothing was replaced, leaves both names); should that fail, the old file stays beside it
+    // for the user.
+    const bool restored =
+        keptOld && ::rename(QFile::encodeName(kept).constData(), QFile::encodeName(path).constData()) == 0;
+    if (restored)
+        QFile::remove(kept);
+    sonarith::Log("cannot write the preferences to %s%s", qUtf8Printable(path),
+                  restored ? "; the file is left as it was" : "");
     return false;
+}
+
+PreferencesWriteBatch::PreferencesWriteBatch(Preferences& preferences) : preferences_(preferences)
+{
+    preferences_.batched_ = true;
+}
+
+PreferencesWriteBatch::~PreferencesWriteBatch()
+{
+    preferences_.batched_ = false;
+    if (preferences_.writeDue_) {
+        preferences_.writeDue_ = false;
+        preferences_.synchronize();
+    }
 }

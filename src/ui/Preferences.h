@@ -20,7 +20,8 @@ struct UnreadablePreferences {
 class Preferences {
 public:
     // A file that cannot be read is moved aside (to its name with ".bad" added, replacing an
-    // older one) rather than overwritten: the store then starts empty, as on a first run.
+    // older one) rather than overwritten: the store then starts empty, as on a first run. A
+    // UTF-8 byte-order mark at its start is no reason: the file is written again without it.
     explicit Preferences(const QString& path);
 
     // $XDG_CONFIG_HOME/sonarith/sonarith.conf, or ~/.config/sonarith/sonarith.conf.
@@ -41,10 +42,32 @@ public:
     void setInteger(const QString& key, long long value);
     void setString(const QString& key, const QString& value);
 
-    // Writes the store to its file; false (with the reason in the log) when it cannot.
+    // Writes the store to its file; false (and logged) when it cannot, the file on disk then
+    // left as it was. While a PreferencesWriteBatch is held on the store it only notes that a
+    // write is due.
     bool synchronize();
+    // How many times the store has been written to its file, for the tests of when it is.
+    int writeCount() const { return writeCount_; }
 
 private:
+    friend class PreferencesWriteBatch;
+
     UnreadablePreferences unreadable_; // set aside before the store reads the file
     QSettings settings_;
+    bool batched_ = false;
+    bool writeDue_ = false;
+    int writeCount_ = 0;
+};
+
+// Gathers the writes asked for while it lives into one, when it goes: at quit every window
+// asks for the store to be written after saving its keys, and a large store is written once.
+class PreferencesWriteBatch {
+public:
+    explicit PreferencesWriteBatch(Preferences& preferences);
+    ~PreferencesWriteBatch();
+    PreferencesWriteBatch(const PreferencesWriteBatch&) = delete;
+    PreferencesWriteBatch& operator=(const PreferencesWriteBatch&) = delete;
+
+private:
+    Preferences& preferences_;
 };

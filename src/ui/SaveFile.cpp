@@ -2,21 +2,27 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QFile>
 #include <QImage>
-#include <QSaveFile>
+
+#include <span>
 
 #include "base/Log.h"
+#include "base/WholeFile.h"
 #include "ui/UserDialogs.h"
 
 bool SaveFileOrTellUser(UserDialogs& dialogs, QWidget* parent, const QString& path, const QByteArray& contents,
                         const QString& title)
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size() && file.commit())
+    const std::string reason = sonarith::WriteWholeFile(
+        QFile::encodeName(path).toStdString(),
+        std::as_bytes(std::span(contents.constData(), std::size_t(contents.size()))));
+    if (reason.empty())
         return true;
-    sonarith::Log("cannot write %s: %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
+    sonarith::Log("cannot write %s: %s", qUtf8Printable(path), reason.c_str());
     dialogs.showError(parent, title,
-                      QCoreApplication::translate("SaveFile", "%1 could not be written: %2.").arg(path, file.errorString()));
+                      QCoreApplication::translate("SaveFile", "%1 could not be written: %2.")
+                          .arg(path, QString::fromLocal8Bit(reason)));
     return false;
 }
 

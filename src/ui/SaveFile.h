@@ -7,9 +7,10 @@ class QImage;
 class QWidget;
 class UserDialogs;
 
-// Writes contents to path whole: a file already there is replaced only once everything is
-// written. When it cannot be written, the reason goes to the log and to the user, in a
-// message titled title. True when the file was written.
+// Writes contents to path whole, as sonarith::WriteWholeFile does: a file already there is
+// replaced only once everything is written and flushed, a device or FIFO is written through.
+// When it cannot be written, the system's reason goes to the log and to the user, in a
+// message titled title that names the file. True when the file was written.
 bool SaveFileOrTellUser(UserDialogs& dialogs, QWidget* parent, const QString& path, const QByteArray& contents,
                         const QString& title);
 

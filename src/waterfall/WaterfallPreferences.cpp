@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/NumericConversions.h"
 #include "ui/Preferences.h"
+#include "waterfall/WaterfallFirstRun.h"
 #include "waterfall/WaterfallSettings.h"
 
 namespace {
@@ -33,11 +35,12 @@ WaterfallStoredSettings LoadWaterfallSettings(const Preferences& preferences)
 {
     using namespace waterfallkeys;
     WaterfallStoredSettings stored;
-    stored.startHz = preferences.floatForKey(kStartingFreq);
-    stored.endHz = preferences.floatForKey(kEndingFreq);
-    stored.gain = preferences.floatForKey(kGain);
+    using sonarith::StoredOrFirstRun;
+    stored.startHz = StoredOrFirstRun(preferences.floatForKey(kStartingFreq), kFirstRunWaterfallStartHz);
+    stored.endHz = StoredOrFirstRun(preferences.floatForKey(kEndingFreq), kFirstRunWaterfallEndHz);
+    stored.gain = StoredOrFirstRun(preferences.floatForKey(kGain), kFirstRunWaterfallGain);
     stored.speedup = StoredInt32(preferences.integerForKey(kSpeedup), 1, kInt32Max);
-    stored.receiverKHz = preferences.floatForKey(kReceiverKHz);
+    stored.receiverKHz = StoredOrFirstRun(preferences.floatForKey(kReceiverKHz), kFirstRunWaterfallReceiverKHz);
     stored.fftSizeLog2 = StoredInt32(preferences.integerForKey(kFftSizeLog2), kLowestLoadedFftLog2,
                                      kMaxWaterfallFftLog2);
     if (stored.endHz == 0 && stored.gain == 0) {

@@ -1,8 +1,11 @@
 #include "ui/FieldValue.h"
 #include "ui/LevelSlider.h"
 #include "ui/Preferences.h"
+#include "support/SmallDisk.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -87,6 +90,46 @@ TEST_F(PreferencesTest, ReportsAStoreThatCannotBeWritten)
     Preferences store(Path());
     store.setInteger(QStringLiteral("key"), 1);
     EXPECT_FALSE(store.synchronize());
+}
+
+TEST(PreferencesDiskTest, AFullDiskLeavesTheStoreOnDiskAsItWas)
+{
+    SmallDisk disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why();
+    const QString path = QString::fromStdString(disk.Path("sonarith.conf").string());
+    Preferences store(path);
+    store.setInteger(QStringLiteral("Freq0"), 440);
+    ASSERT_TRUE(store.synchronize());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    // Room for the store's lock file, not for the store: QSettings locks, then writes.
+    disk.Fill(4096);
+    store.setString(QStringLiteral("notes"), QString(8000, QLatin1Char('n')));
+    EXPECT_FALSE(store.synchronize());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files),
+              (QStringList{QStringLiteral("filler"), QStringLiteral("sonarith.conf")}));
+}
+
+// An editor may start the file with a UTF-8 byte-order mark: the file is read as it is.
+TEST_F(PreferencesTest, AByteOrderMarkIsReadPast)
+{
+    QDir().mkpath(QFileInfo(Path()).absolutePath());
+    {
+        QFile file(Path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("\xEF\xBB\xBF[General]\nFreq0=440\nsweepStart=20\n");
+    }
+    Preferences store(Path());
+    EXPECT_FALSE(store.unreadable().found);
+    EXPECT_EQ(store.floatForKey(QStringLiteral("Freq0")), 440.0f);
+    EXPECT_EQ(store.floatForKey(QStringLiteral("sweepStart")), 20.0f);
+    EXPECT_FALSE(QFile::exists(Path() + QStringLiteral(".bad")));
 }
 
 TEST(FieldValueTest, ReadsTheNumberATextBeginsWith)

@@ -6,6 +6,9 @@
 #include "generator/SweepController.h"
 #include "generator/WindowControl.h"
 #include "recorder/Recorder.h"
+#include "scope/ScopeController.h"
+#include "spectrum/SpectrumController.h"
+#include "waterfall/WaterfallController.h"
 
 #include <QAction>
 #include <QFile>
@@ -87,6 +90,26 @@ TEST(ShellTest, ALaterRunLeavesTheOtherWindowsKeysAlone)
     fixture.Quit();
     EXPECT_EQ(fixture.StoredText(QStringLiteral("waterfallGain")), QStringLiteral("3"));
     EXPECT_FALSE(fixture.StoreContains(QStringLiteral("spectrumNumAvg")));
+}
+
+// Every window saves its keys at quit; the store, large as it may be, is written once for all.
+TEST(ShellTest, QuittingWithEveryWindowOpenWritesTheStoreOnce)
+{
+    AppFixture fixture;
+    fixture.Store(QStringLiteral("Freq0"), QStringLiteral("500"));
+    fixture.Store(QStringLiteral("notes"), QString(4 << 20, QLatin1Char('n')));
+    fixture.Start();
+    fixture.Open<SweepController>("sweep");
+    fixture.Open<SpectrumController>("spectrum");
+    fixture.Open<WaterfallController>("waterfall");
+    fixture.Open<ScopeController>("scope");
+
+    const int writesBefore = fixture.app().preferences().writeCount();
+    fixture.Quit();
+    EXPECT_EQ(fixture.app().preferences().writeCount() - writesBefore, 1);
+    EXPECT_EQ(fixture.StoredText(QStringLiteral("notes")).size(), 4 << 20);
+    EXPECT_TRUE(fixture.StoreContains(QStringLiteral("SCOPE_sweepText")));
+    EXPECT_TRUE(fixture.StoreContains(QStringLiteral("sweepStart")));
 }
 
 TEST(ShellTest, QuittingWithoutTheSweepWindowLeavesTheSweepKeysAlone)

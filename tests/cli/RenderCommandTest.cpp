@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,7 +86,7 @@ void WriteBytes(const fs::path& path, const std::byte* data, std::size_t size)
 struct RenderCase {
     const char* name;
     std::vector<std::string> options;
-    std::size_t settingsBytes; // 0: no settings file; else a prefix of MixedChannels' image
+    std::size_t settingsBytes; // 0: no settings file; else MixedChannels' whole image
     std::function<void(Generator&)> sweep;
     std::uint64_t buffers;
 };
@@ -112,10 +113,10 @@ TEST_F(RenderCommandTest, FileHoldsExactlyTheBuffersAFreshGeneratorRenders)
              s.sweepReverse = 1;
          },
          6},
-        {"short settings file and a logarithmic one-shot on the left",
+        {"settings file and a logarithmic one-shot on the left",
          {"--seconds", "0.5", "--sweep-one-shot", "--sweep-log", "--sweep-left", "--sweep-rate", "4000",
           "--sweep-amplitude-left", "1", "--sweep-amplitude-right", "1"},
-         1600,
+         kSettingsFileBytes,
          [](Generator& g) {
              SweepSettings& s = g.sweepSettings;
              s.sweepStart = 20;
@@ -204,6 +205,12 @@ TEST_F(RenderCommandTest, DrainsAtLeastEveryHalfSecondOfAudio)
 TEST_F(RenderCommandTest, BadInputIsNamedAndLeavesNoOutput)
 {
     fs::create_directory(Path("dir.settings"));
+    ChannelSettingsList channels = MixedChannels();
+    SettingsImage image = EncodeSettingsImage(channels);
+    WriteBytes(Path("short.settings"), image.data(), 1600);
+    channels[4].volR = std::numeric_limits<double>::quiet_NaN();
+    image = EncodeSettingsImage(channels);
+    WriteBytes(Path("nan.settings"), image.data(), image.size());
     const std::string out = Path("take.wav");
     struct Case {
         std::vector<std::string> options;
@@ -225,6 +232,14 @@ TEST_F(RenderCommandTest, BadInputIsNamedAndLeavesNoOutput)
          "cannot read the settings file " + Path("none.settings").string() + ": No such file or directory"},
         {{"--out", out, "--settings", Path("dir.settings")}, 1,
          "cannot read the settings file " + Path("dir.settings").string() + ": Is a directory"},
+        {{"--out", out, "--settings", "/dev/zero"}, 1,
+         "cannot read the settings file /dev/zero: it is not a regular file"},
+        {{"--out", out, "--settings", Path("short.settings")}, 1,
+         "cannot read the settings file " + Path("short.settings").string() +
+             ": it is 1600 bytes, not the 4000 bytes of a settings file"},
+        {{"--out", out, "--settings", Path("nan.settings")}, 1,
+         "cannot read the settings file " + Path("nan.settings").string() +
+             ": channel 4's right level is not a finite number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -262,18 +277,6 @@ TEST_F(RenderCommandTest, OutputThatCannotBeWrittenIsNamed)
         EXPECT_EQ(outcome.exitStatus, 1);
         EXPECT_NE(outcome.err.find("sonarith-cli render: " + message + "\n"), std::string::npos) << outcome.err;
     }
-}
-
-TEST_F(RenderCommandTest, SettingsFileOfAnotherSizeIsLoadedWithAWarning)
-{
-    const SettingsImage image = EncodeSettingsImage(MixedChannels());
-    WriteBytes(Path("short.settings"), image.data(), 1600);
-    const ProgramRun outcome = Render({"--out", Path("take.wav"), "--settings", Path("short.settings")});
-    EXPECT_EQ(outcome.exitStatus, 0);
-    EXPECT_NE(outcome.err.find("sonarith-cli render: warning: the settings file " +
-                               Path("short.settings").string() + " is 1600 bytes, not 4000"),
-              std::string::npos)
-        << outcome.err;
 }
 
 TEST_F(RenderCommandTest, HelpDescribesEveryOption)

@@ -1,5 +1,6 @@
 // A settings file of any contents, opened as the generator window opens one, then one buffer
-// rendered from it: the decoder and the render cycle on every value a file can hold.
+// rendered from it when it is taken: the parser and the render cycle on every value a file
+// can hold.
 
 #include "audio/ReuseQueue.h"
 #include "audio/StreamProfile.h"
@@ -19,8 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const StreamRecord record = MakeStreamRecord(kOutputFramesPerBuffer);
     static std::vector<std::int16_t> samples(std::size_t(kOutputFramesPerBuffer) * record.mChannelsPerFrame);
 
-    const ChannelSettingsList channels = DecodeSettingsImage(std::as_bytes(std::span(data, size)));
-    ApplyChannelSettings(*generator, channels);
+    const SettingsFileContents file = ParseSettingsFile(std::as_bytes(std::span(data, size)));
+    if (!file.ok())
+        return 0;
+    ApplyChannelSettings(*generator, file.channels);
     AudioQueueBuffer buffer;
     buffer.audioData = reinterpret_cast<std::byte*>(samples.data());
     buffer.audioDataBytesCapacity = std::uint32_t(samples.size() * sizeof(std::int16_t));

@@ -7,10 +7,13 @@
 #include "generator/SweepController.h"
 #include "generator/WindowControl.h"
 #include "generator/WindowView.h"
+#include "support/SmallDisk.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
@@ -172,13 +175,12 @@ TEST(GeneratorWindowTest, SavedSettingsFileAfterAFirstRun)
     EXPECT_TRUE(fixture.dialogs.errors.isEmpty());
 }
 
-TEST(GeneratorWindowTest, OpeningAShortFileLoadsZerosForWhatItLacks)
+TEST(GeneratorWindowTest, OpeningASettingsFileShowsEveryChannelFromIt)
 {
     AppFixture fixture;
     fixture.Start();
     WindowControl& window = fixture.app().windowControl();
     Generator& generator = fixture.app().generator();
-    window.view->enabledButtons[5]->setChecked(true);
 
     ChannelSettingsList channels{};
     for (int channel = 0; channel < 13; ++channel) {
@@ -189,11 +191,11 @@ TEST(GeneratorWindowTest, OpeningAShortFileLoadsZerosForWhatItLacks)
         channels[channel].enabled = 1;
     }
     const SettingsImage image = EncodeSettingsImage(channels);
-    const QString path = fixture.folder.filePath(QStringLiteral("short.settings"));
+    const QString path = fixture.folder.filePath(QStringLiteral("mix.settings"));
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(reinterpret_cast<const char*>(image.data()), 1600); // frequencies and phases only
+        file.write(reinterpret_cast<const char*>(image.data()), qint64(image.size()));
     }
     generator.pending.phaseReset.store(false);
     LogCapture log;
@@ -201,7 +203,7 @@ TEST(GeneratorWindowTest, OpeningAShortFileLoadsZerosForWhatItLacks)
     fixture.MenuItem(QStringLiteral("&Open Settings…"))->trigger();
     EXPECT_EQ(fixture.dialogs.messages.value(0), QStringLiteral("Settings file to open"));
     EXPECT_TRUE(log.Contains(path.toStdString()));
-    EXPECT_TRUE(log.Contains("1600"));
+    EXPECT_TRUE(log.Contains("4000"));
     for (int channel = 0; channel < 13; ++channel) {
         SCOPED_TRACE(channel);
         // The shortest text that reads back as the very value in the file.
@@ -209,14 +211,48 @@ TEST(GeneratorWindowTest, OpeningAShortFileLoadsZerosForWhatItLacks)
                   channel == 0 ? QStringLiteral("0.3333333333333333") : QStringLiteral("%1.5").arg(100 + channel));
         EXPECT_EQ(generator.rows.freqValue[channel].load(), channels[channel].freq);
         EXPECT_EQ(window.view->phaseFields[channel]->text(), QStringLiteral("-45.25"));
-        EXPECT_EQ(window.view->typePopups[channel]->currentText(), QStringLiteral("Sine"));
-        EXPECT_FALSE(window.view->enabledButtons[channel]->isChecked());
-        EXPECT_EQ(window.view->volLTexts[channel]->text(), QStringLiteral("0"));
-        EXPECT_EQ(generator.bank.volL[channel].load(), 0.0);
+        EXPECT_EQ(window.view->typePopups[channel]->currentText(), QStringLiteral("Triangle"));
+        EXPECT_TRUE(window.view->enabledButtons[channel]->isChecked());
+        EXPECT_EQ(window.view->volLTexts[channel]->text(), QStringLiteral("75"));
+        EXPECT_EQ(generator.bank.volL[channel].load(), 0.75);
         EXPECT_EQ(generator.bank.volR[channel].load(), 0.0);
     }
     EXPECT_TRUE(generator.pending.phaseReset.load());
     EXPECT_TRUE(fixture.dialogs.errors.isEmpty());
+}
+
+// A file that is no settings file changes no channel; its reason names it. A device that never
+// ends is not read.
+TEST(GeneratorWindowTest, AFileThatIsNoSettingsFileIsRefusedAndChangesNothing)
+{
+    AppFixture fixture;
+    fixture.Start();
+    WindowControl& window = fixture.app().windowControl();
+    Generator& generator = fixture.app().generator();
+    const QString shortFile = fixture.folder.filePath(QStringLiteral("short.settings"));
+    {
+        QFile file(shortFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(1600, '\x40'));
+    }
+    const std::pair<QString, QString> cases[] = {
+        {shortFile, QStringLiteral("it is 1600 bytes, not the 4000 bytes of a settings file")},
+        {QStringLiteral("/dev/zero"), QStringLiteral("it is not a regular file")},
+        {fixture.folder.path(), QStringLiteral("Is a directory")},
+    };
+    for (const auto& [path, reason] : cases) {
+        SCOPED_TRACE(path.toStdString());
+        fixture.dialogs.errors.clear();
+        generator.pending.phaseReset.store(false);
+        fixture.dialogs.answers = {path};
+        window.menuOpenSettings();
+        ASSERT_EQ(fixture.dialogs.errors.size(), 1);
+        EXPECT_EQ(fixture.dialogs.errors[0], QStringLiteral("Settings Not Opened: “%1” could not be read: %2.").arg(path, reason));
+        EXPECT_EQ(window.view->freqFields[0]->text(), QStringLiteral("1000.00 "));
+        EXPECT_EQ(generator.rows.freqValue[0].load(), 1000.0);
+        EXPECT_EQ(generator.bank.volL[0].load(), 1.0);
+        EXPECT_TRUE(generator.pending.phaseReset.load());
+    }
 }
 
 TEST(GeneratorWindowTest, OpenedLevelsAreKeptAsTheyAreAndSavedBackUnchanged)
@@ -234,8 +270,7 @@ TEST(GeneratorWindowTest, OpenedLevelsAreKeptAsTheyAreAndSavedBackUnchanged)
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(reinterpret_cast<const char*>(image.data()), qint64(image.size()) );
-        file.write("trailing bytes are ignored");
+        file.write(reinterpret_cast<const char*>(image.data()), qint64(image.size()));
     }
     fixture.dialogs.answers = {path};
     window.menuOpenSettings();
@@ -279,14 +314,49 @@ TEST(GeneratorWindowTest, AnUnreadableFileTellsTheUserAndKeepsTheChannels)
     EXPECT_TRUE(generator.pending.phaseReset.load());
 }
 
-TEST(GeneratorWindowTest, ASettingsFileThatCannotBeWrittenTellsTheUser)
+TEST(GeneratorWindowTest, ASettingsFileThatCannotBeWrittenTellsTheUserWhy)
 {
     AppFixture fixture;
     fixture.Start();
-    fixture.dialogs.answers = {fixture.folder.filePath(QStringLiteral("missing/folder/channels.settings"))};
+    const QString folder = fixture.folder.filePath(QStringLiteral("channels.sgen"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const std::pair<QString, const char*> cases[] = {
+        {fixture.folder.filePath(QStringLiteral("missing/folder/channels.settings")), "No such file or directory"},
+        {folder, "Is a directory"},
+    };
+    for (const auto& [path, reason] : cases) {
+        SCOPED_TRACE(reason);
+        fixture.dialogs.errors.clear();
+        fixture.dialogs.answers = {path};
+        fixture.app().windowControl().menuSaveSettings();
+        ASSERT_EQ(fixture.dialogs.errors.size(), 1);
+        EXPECT_EQ(fixture.dialogs.errors[0],
+                  QStringLiteral("Settings Not Saved: %1 could not be written: %2.").arg(path, QLatin1String(reason)));
+    }
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+}
+
+TEST(GeneratorWindowTest, SavingOntoAFullDiskKeepsTheOldFileAndSaysWhy)
+{
+    SmallDisk disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why();
+    AppFixture fixture;
+    fixture.Start();
+    const QString path = QString::fromStdString(disk.Path("channels.settings").string());
+    const QByteArray old(4000, '\x5a');
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(old);
+    }
+    disk.Fill();
+    fixture.dialogs.answers = {path};
     fixture.app().windowControl().menuSaveSettings();
+    EXPECT_EQ(ReadFile(path), old);
     ASSERT_EQ(fixture.dialogs.errors.size(), 1);
-    EXPECT_TRUE(fixture.dialogs.errors[0].contains(QStringLiteral("channels.settings")));
+    EXPECT_EQ(fixture.dialogs.errors[0],
+              QStringLiteral("Settings Not Saved: %1 could not be written: No space left on device.").arg(path));
 }
 
 // The labels beside a level slider, for the rows and the sweep alike.

@@ -1,5 +1,13 @@
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -8,8 +16,14 @@
 #include "generator/FirstRunChannels.h"
 #include "generator/Generator.h"
 #include "generator/SettingsFile.h"
+#include "support/TemporaryFolder.h"
 
 namespace {
+
+// Where the arrays start in the file.
+constexpr std::size_t kFreqOffset = 0;
+constexpr std::size_t kPhaseOffset = 800;
+constexpr std::size_t kVolROffset = 2400;
 
 std::vector<int> Bytes(const SettingsImage& image, std::size_t offset, std::size_t count)
 {
@@ -60,22 +74,63 @@ TEST(SettingsFile, SlotsBeyondTheChannelsAreZeroAndIgnored)
     EXPECT_EQ(DecodeSettingsImage(image), channels);
 }
 
-TEST(SettingsFile, AFileOfAnotherSizeIsReadUpToByte4000OverZeros)
+void WriteFile(const std::filesystem::path& path, std::span<const std::byte> bytes)
 {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+TEST(SettingsFile, OnlyARegularFileOfExactly4000BytesWithFiniteNumbersIsRead)
+{
+    TemporaryFolder folder("settings-file");
     ChannelSettingsList channels;
     for (int k = 0; k < kChannelCount; ++k)
         channels[k] = {440.0 * (k + 1), 10.0 * k, 0.5, 0.5, kWaveformSquare, 1};
+    // Beyond the controls' ranges, yet numbers: they load, and the render cycle limits them.
+    channels[12] = {1e12, -7200.0, 3.5, 0.0, 42, 5};
     const SettingsImage image = EncodeSettingsImage(channels);
+    WriteFile(folder.Path("exact"), image);
+    WriteFile(folder.Path("short"), std::span(image).first(1600));
+    std::vector<std::byte> longer(image.begin(), image.end());
+    longer.push_back(std::byte{0});
+    WriteFile(folder.Path("longer"), longer);
+    // A huge file is refused from its first 4001 bytes, never read whole.
+    std::filesystem::copy_file(folder.Path("exact"), folder.Path("huge"));
+    std::filesystem::resize_file(folder.Path("huge"), std::uintmax_t{1} << 30);
+    std::filesystem::create_directory(folder.Path("folder"));
+    ASSERT_EQ(::mkfifo(folder.Path("fifo").c_str(), 0600), 0); // with no writer: must not block
+    for (const auto& [slot, name] : {std::pair{kFreqOffset, "frequency"}, {kVolROffset, "right level"}}) {
+        SettingsImage bad = image;
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        std::memcpy(bad.data() + slot + 8 * 3, &nan, sizeof nan); // channel 3
+        WriteFile(folder.Path(name), bad);
+    }
+    SettingsImage infinite = image;
+    const double infinity = -std::numeric_limits<double>::infinity();
+    std::memcpy(infinite.data() + kPhaseOffset, &infinity, sizeof infinity);
+    WriteFile(folder.Path("infinite"), infinite);
 
-    // 1600 bytes: frequencies and phases; levels 0, Sine, off.
-    const auto shortFile = DecodeSettingsImage(std::span(image).first(1600));
-    for (int k = 0; k < kChannelCount; ++k)
-        EXPECT_EQ(shortFile[k], (ChannelSettings{440.0 * (k + 1), 10.0 * k, 0, 0, 0, 0}));
+    const SettingsFileContents exact = ReadSettingsFile(folder.Path("exact"));
+    EXPECT_EQ(exact.error, "");
+    EXPECT_EQ(exact.channels, channels);
 
-    std::vector<std::byte> longFile(image.begin(), image.end());
-    longFile.resize(6000, std::byte{0x55});
-    EXPECT_EQ(DecodeSettingsImage(longFile), channels);
-    EXPECT_EQ(DecodeSettingsImage({}), ChannelSettingsList{});
+    const std::pair<std::string, std::string> refused[] = {
+        {folder.Path("missing"), "No such file or directory"},
+        {folder.Path("folder"), "Is a directory"},
+        {folder.Path("fifo"), "it is not a regular file"},
+        {"/dev/zero", "it is not a regular file"},
+        {folder.Path("short"), "it is 1600 bytes, not the 4000 bytes of a settings file"},
+        {folder.Path("longer"), "it is longer than the 4000 bytes of a settings file"},
+        {folder.Path("huge"), "it is longer than the 4000 bytes of a settings file"},
+        {folder.Path("frequency"), "channel 3's frequency is not a finite number"},
+        {folder.Path("right level"), "channel 3's right level is not a finite number"},
+        {folder.Path("infinite"), "channel 0's phase is not a finite number"},
+    };
+    for (const auto& [path, error] : refused) {
+        SCOPED_TRACE(path);
+        const SettingsFileContents read = ReadSettingsFile(path);
+        EXPECT_EQ(read.error, error);
+        EXPECT_EQ(read.channels, ChannelSettingsList{});
+    }
 }
 
 TEST(SettingsFile, OpeningPutsTheChannelsInTheRowsAndBankThenResetsThePhases)

@@ -70,6 +70,31 @@ TEST(SweepWindowTest, StoredSettingsLoadIntoTheControlsAndTheSweep)
     EXPECT_EQ(settings.sweepReverse.load(), 0);
 }
 
+// NaN is no value a field can show or a sweep can play: each key loads its first-run value,
+// and that is what quitting saves back.
+TEST(SweepWindowTest, AStoredNaNLoadsAsTheFirstRunValue)
+{
+    AppFixture fixture;
+    fixture.Store(QStringLiteral("Freq0"), QStringLiteral("1000"));
+    const std::pair<const char*, const char*> firstRun[] = {{"sweepStart", "20"}, {"sweepEnd", "20000"},
+                                                            {"sweepRate", "90000"}, {"sweepAmplitudeLeft", "0"},
+                                                            {"sweepAmplitudeRight", "0"}};
+    for (const auto& [key, value] : firstRun)
+        fixture.Store(QLatin1String(key), QStringLiteral("nan"));
+    fixture.Start();
+    SweepController& sweep = OpenSweep(fixture);
+    EXPECT_EQ(sweep.ui.startFreq->text(), QStringLiteral("20"));
+    EXPECT_EQ(sweep.ui.endFreq->text(), QStringLiteral("20000"));
+    EXPECT_EQ(sweep.ui.rate->text(), QStringLiteral("90000"));
+    const SweepSettings& settings = fixture.app().generator().sweepSettings;
+    EXPECT_EQ(settings.sweepStart.load(), 20.0);
+    EXPECT_EQ(settings.sweepRate.load(), 90000.0);
+    EXPECT_EQ(settings.sweepAmplitudeLeft.load(), 0.0);
+    fixture.Quit();
+    for (const auto& [key, value] : firstRun)
+        EXPECT_EQ(fixture.StoredText(QLatin1String(key)), QLatin1String(value)) << key;
+}
+
 TEST(SweepWindowTest, EveryKeystrokeAndSwitchWritesTheSettings)
 {
     AppFixture fixture;

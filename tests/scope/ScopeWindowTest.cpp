@@ -4,6 +4,7 @@
 #include "audio/SystemAudioServices.h"
 #include "scope/ScopeController.h"
 #include "support/RecordingDrawingSink.h"
+#include "support/SmallDisk.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -311,6 +312,34 @@ TEST_F(ScopeWindowFixture, TheExportsWriteTheTracesShownAndSayWhenAFileCannotBeW
     fixture.dialogs.answers = {QString()}; // cancelled: nothing written, nothing said
     scope.ui.exportButton->click();
     EXPECT_EQ(fixture.dialogs.errors.size(), 2);
+}
+
+TEST_F(ScopeWindowFixture, AnExportOntoAFullDiskKeepsTheOldFileAndSaysWhy)
+{
+    SmallDisk disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why();
+    ScopeController& scope = Open();
+    Publish(1000, 2000);
+    Draw(scope);
+    const QString csv = QString::fromStdString(disk.Path("traces.csv").string());
+    const QString png = QString::fromStdString(disk.Path("plot.png").string());
+    for (const QString& path : {csv, png}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the old file\n");
+    }
+    disk.Fill();
+    fixture.dialogs.answers = {csv, png};
+    scope.ui.exportButton->click();
+    scope.ui.pictureButton->click();
+    EXPECT_EQ(ReadFile(csv), "the old file\n");
+    EXPECT_EQ(ReadFile(png), "the old file\n");
+    ASSERT_EQ(fixture.dialogs.errors.size(), 2);
+    EXPECT_EQ(fixture.dialogs.errors[0],
+              QStringLiteral("Export Traces: %1 could not be written: No space left on device.").arg(csv));
+    EXPECT_EQ(fixture.dialogs.errors[1],
+              QStringLiteral("Save Picture: %1 could not be written: No space left on device.").arg(png));
 }
 
 TEST_F(ScopeWindowFixture, AClosedWindowGoesOnCapturingAndShowsTheNewestFrameWhenShownAgain)

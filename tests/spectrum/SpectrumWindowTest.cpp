@@ -115,6 +115,9 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"Brightness400", {kUsedStore, {"gridBrightness", "400"}}, {.gridSlider = 400, .labelGrey = 0.4f}},
         LoadCase{"EndZeroStartZero",
                  {kUsedStore, {"spectrumStartFreq", "0"}, {"spectrumEndFreq", "0"}}, {.startHz = 0, .endHz = 5000}},
+        // NaN is no frequency: each loads as its first-run value.
+        LoadCase{"NotANumber",
+                 {kUsedStore, {"spectrumStartFreq", "nan"}, {"spectrumEndFreq", "-nan"}}, {.startHz = 0, .endHz = 20000}},
         LoadCase{"AsStored",
                  {kUsedStore, {"spectrumStartFreq", "-12.5"}, {"spectrumEndFreq", "30000"},
                   {"spectrumFillCheckbox", "1"}, {"spectrumLogCheckbox", "1"}, {"spectrumGridCheckbox", "1"},
