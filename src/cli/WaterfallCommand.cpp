@@ -3,20 +3,19 @@
 #include "cli/CommandMessages.h"
 #include "cli/Commands.h"
 #include "cli/OptionValues.h"
+#include "cli/PalettePng.h"
 #include "cli/WindowOption.h"
 #include "spectrum/WindowFunctions.h"
 #include "waterfall/WaterfallEngine.h"
 #include "waterfall/WaterfallFirstRun.h"
 #include "waterfall/WaterfallImage.h"
 
-#include <QImage>
-#include <QString>
-
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -149,11 +148,12 @@ std::string ParseOptions(const CommandArguments& arguments, WaterfallOptions& op
     return {};
 }
 
-bool WritePng(const WaterfallImage& image, const std::string& path)
+bool WritePng(WaterfallImage& image, const std::string& path)
 {
-    QImage png(WaterfallImage::kWidth, WaterfallImage::kHeight, QImage::Format_RGBA8888);
-    image.copyPixels(png.bits());
-    return png.save(QString::fromStdString(path), "PNG");
+    std::vector<std::uint8_t> rgba(WaterfallImage::kStoreBytes);
+    image.finishPainting();
+    image.copyPixels(rgba.data());
+    return WritePalettePng(rgba.data(), WaterfallImage::kWidth, WaterfallImage::kHeight, path);
 }
 
 } // namespace
@@ -181,6 +181,8 @@ int RunWaterfallCommand(const CommandArguments& arguments)
     WaterfallImage image(settings);
     image.setBounds(options.width, options.height);
     waterfall->image = &image;
+    // Only the end result is written: a line that scrolls out before it is never painted.
+    image.deferPainting();
 
     if (const int status = FeedAnalysisInput(options.source, WaterfallInputCallback, waterfall.get()))
         return status;
