@@ -2,11 +2,12 @@
 
 #include "base/AudioFormat.h"
 
-#include <cstdio>
+#include <charconv>
 
 namespace {
 
-// "%d,%.17g,%.17g\n" with the largest numbers.
+// "bin,frequency_hz,power\n" with the longest numbers: an int, then two doubles of at most
+// 24 characters each in their shortest form ("-2.2250738585072014e-308").
 constexpr std::size_t kLongestLine = 64;
 
 } // namespace
@@ -17,10 +18,15 @@ std::string SpectrumCsv(std::span<const double> power)
     std::string csv = "bin,frequency_hz,power\n";
     csv.reserve(csv.size() + n * kLongestLine);
     char line[kLongestLine];
+    char* const end = line + sizeof line;
     for (std::size_t k = 0; k < n; ++k) {
-        const int length = std::snprintf(line, sizeof line, "%d,%.17g,%.17g\n", int(k),
-                                         int(k) * sonarith::kSampleRate / int(n), power[k]);
-        csv.append(line, std::size_t(length));
+        char* next = std::to_chars(line, end, int(k)).ptr;
+        *next++ = ',';
+        next = std::to_chars(next, end, int(k) * sonarith::kSampleRate / int(n)).ptr;
+        *next++ = ',';
+        next = std::to_chars(next, end, power[k]).ptr;
+        *next++ = '\n';
+        csv.append(line, next);
     }
     return csv;
 }
