@@ -15,7 +15,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace {
 
@@ -150,10 +149,9 @@ std::string ParseOptions(const CommandArguments& arguments, WaterfallOptions& op
 
 bool WritePng(WaterfallImage& image, const std::string& path)
 {
-    std::vector<std::uint8_t> rgba(WaterfallImage::kStoreBytes);
     image.finishPainting();
-    image.copyPixels(rgba.data());
-    return WritePalettePng(rgba.data(), WaterfallImage::kWidth, WaterfallImage::kHeight, path);
+    return WritePalettePng([&](std::int32_t row, std::uint8_t* rgba) { image.copyRows(row, 1, rgba); },
+                           WaterfallImage::kWidth, WaterfallImage::kHeight, path);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include "base/Log.h"
 #include "waterfall/WaterfallBands.h"
+#include "waterfall/WaterfallKeptLines.h"
 #include "waterfall/WaterfallLevel.h"
 
 namespace {
@@ -214,7 +215,7 @@ void WaterfallImage::paintKeptLines()
                 const std::int32_t levelIndex = value == WaterfallKeptLines::kNoValue
                     ? 0
                     : LevelIndex(MagnitudePercentOfRange(value, line->minDB, line->maxDB));
-                word = LevelWord(levelIndex, line->color);
+                word = levelWord(levelIndex, line->color);
             } else {
                 word = held[std::size_t(original)];
             }
@@ -265,7 +266,7 @@ void WaterfallImage::shiftRowLeft(std::int32_t row, std::int32_t pixels)
     origins_[row].store((origin + pixels) % kWidth, std::memory_order_relaxed);
 }
 
-std::uint32_t WaterfallImage::LevelWord(std::int32_t levelIndex, bool color) const
+std::uint32_t WaterfallImage::levelWord(std::int32_t levelIndex, bool color) const
 {
     const LevelRgb rgb = LevelColor(colors_, color, levelIndex);
     return PixelWord(rgb.red, rgb.green, rgb.blue);
@@ -275,7 +276,7 @@ void WaterfallImage::setPixel(std::int32_t row, std::int32_t column, std::int32_
                               bool color)
 {
     const std::int32_t origin = origins_[row].load(std::memory_order_relaxed);
-    rowStart(row)[(origin + column) % kWidth].store(LevelWord(levelIndex, color), std::memory_order_relaxed);
+    rowStart(row)[(origin + column) % kWidth].store(levelWord(levelIndex, color), std::memory_order_relaxed);
 }
 
 WaterfallImage::Copy WaterfallImage::copyPixels(std::uint8_t* rgba) const

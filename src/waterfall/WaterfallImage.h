@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "waterfall/WaterfallColorTable.h"
-#include "waterfall/WaterfallKeptLines.h"
 #include "waterfall/WaterfallSettings.h"
+
+class WaterfallKeptLines;
 
 // The waterfall's off-screen image: 1536 x 1024 pixels, bytes red, green, blue, alpha, row 0
 // at the top, 6144 bytes per row. The engine paints one column per spectrum line into it
@@ -110,7 +111,7 @@ private:
     void notePlacement(double width, double height, std::int32_t shift, std::int64_t column);
     void shiftRowLeft(std::int32_t row, std::int32_t pixels);
     void setPixel(std::int32_t row, std::int32_t column, std::int32_t levelIndex, bool color);
-    std::uint32_t LevelWord(std::int32_t levelIndex, bool color) const;
+    std::uint32_t levelWord(std::int32_t levelIndex, bool color) const;
     void paintKeptLines();
     const double* rowEdgeBins(double startHz, double endHz, double height, std::int32_t len, std::int32_t rows);
     std::atomic<std::uint32_t>* rowStart(std::int32_t row) const;
