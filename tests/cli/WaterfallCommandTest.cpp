@@ -15,7 +15,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <random>
 #include <filesystem>
@@ -161,16 +160,19 @@ TEST_F(WaterfallCommandTest, ThePictureHoldsThePixelsOfPaintingEveryLine)
         ASSERT_EQ(run.exitStatus, 0) << run.err;
         EXPECT_EQ(run.out.rfind(c.painted, 0), 0u) << run.out;
 
-        const QImage decoded(QString::fromStdString(png.string()));
-        EXPECT_EQ(decoded.format(), QImage::Format_Indexed8);
-        const QImage picture = decoded.convertToFormat(QImage::Format_RGBA8888);
+        const QImage picture(QString::fromStdString(png.string()));
+        ASSERT_EQ(picture.format(), QImage::Format_Indexed8);
         ASSERT_EQ(picture.size(), QSize(WaterfallImage::kWidth, WaterfallImage::kHeight));
+        const QList<QRgb> palette = picture.colorTable();
         const std::vector<std::uint8_t> expected = EngineImage(samples, c.fftLog2, c.color, c.height);
-        for (int y = 0; y < picture.height(); ++y)
-            ASSERT_EQ(std::memcmp(picture.constScanLine(y), &expected[std::size_t(y) * WaterfallImage::kBytesPerRow],
-                                  WaterfallImage::kBytesPerRow),
-                      0)
-                << "row " << y;
+        for (int y = 0; y < picture.height(); ++y) {
+            const uchar* indices = picture.constScanLine(y);
+            for (int x = 0; x < picture.width(); ++x) {
+                const std::uint8_t* pixel = &expected[std::size_t(y) * WaterfallImage::kBytesPerRow + 4 * x];
+                ASSERT_EQ(palette[indices[x]], qRgba(pixel[0], pixel[1], pixel[2], pixel[3]))
+                    << "row " << y << " column " << x;
+            }
+        }
     }
 }
 
