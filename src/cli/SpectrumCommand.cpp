@@ -130,10 +130,17 @@ public:
     long long transforms = 0;
 };
 
+// A piece of the CSV at a time: the text of a large transform is never held whole.
 bool WriteCsv(std::FILE* out, const std::vector<double>& power, std::int32_t n)
 {
-    const std::string csv = SpectrumCsv(std::span(power).first(std::size_t(n)));
-    std::fwrite(csv.data(), 1, csv.size(), out);
+    constexpr std::size_t kBinsPerPiece = 4096;
+    const std::span<const double> bins = std::span(power).first(std::size_t(n));
+    std::string piece(kSpectrumCsvHeader);
+    for (std::size_t first = 0; first < bins.size(); first += kBinsPerPiece) {
+        AppendSpectrumCsvLines(bins, first, std::min(first + kBinsPerPiece, bins.size()), piece);
+        std::fwrite(piece.data(), 1, piece.size(), out);
+        piece.clear();
+    }
     return std::fflush(out) == 0 && !std::ferror(out);
 }
 

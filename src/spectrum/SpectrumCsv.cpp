@@ -6,27 +6,32 @@
 
 namespace {
 
-// "bin,frequency_hz,power\n" with the longest numbers: an int, then two doubles of at most
-// 24 characters each in their shortest form ("-2.2250738585072014e-308").
+// A line with the longest numbers: an int, then two doubles of at most 24 characters each in
+// their shortest form ("-2.2250738585072014e-308").
 constexpr std::size_t kLongestLine = 64;
 
 } // namespace
 
-std::string SpectrumCsv(std::span<const double> power)
+void AppendSpectrumCsvLines(std::span<const double> power, std::size_t first, std::size_t end, std::string& csv)
 {
-    const std::size_t n = power.size();
-    std::string csv = "bin,frequency_hz,power\n";
-    csv.reserve(csv.size() + n * kLongestLine);
+    const int n = int(power.size());
+    csv.reserve(csv.size() + (end - first) * kLongestLine);
     char line[kLongestLine];
-    char* const end = line + sizeof line;
-    for (std::size_t k = 0; k < n; ++k) {
-        char* next = std::to_chars(line, end, int(k)).ptr;
+    char* const last = line + sizeof line;
+    for (std::size_t k = first; k < end; ++k) {
+        char* next = std::to_chars(line, last, int(k)).ptr;
         *next++ = ',';
-        next = std::to_chars(next, end, int(k) * sonarith::kSampleRate / int(n)).ptr;
+        next = std::to_chars(next, last, int(k) * sonarith::kSampleRate / n).ptr;
         *next++ = ',';
-        next = std::to_chars(next, end, power[k]).ptr;
+        next = std::to_chars(next, last, power[k]).ptr;
         *next++ = '\n';
         csv.append(line, next);
     }
+}
+
+std::string SpectrumCsv(std::span<const double> power)
+{
+    std::string csv(kSpectrumCsvHeader);
+    AppendSpectrumCsvLines(power, 0, power.size(), csv);
     return csv;
 }
