@@ -142,6 +142,15 @@ bool OutputFile::Commit(std::string& reason)
     return false;
 }
 
+std::string OutputFile::Abandon()
+{
+    if (stream_)
+        std::fflush(stream_);
+    const int error = writeError_;
+    Discard();
+    return error != 0 ? Reason(error) : std::string();
+}
+
 void OutputFile::Discard()
 {
     if (stream_)

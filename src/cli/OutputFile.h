@@ -33,6 +33,10 @@ public:
     // flush or the rename failed (the target is then left as it was).
     bool Commit(std::string& reason);
 
+    // Gives up a file its writer could not finish: nothing takes the target's place. Returns
+    // the reason of a write that failed, or nothing when none did.
+    std::string Abandon();
+
 private:
     bool OpenStream(int descriptor, std::string& reason);
     void Discard();

@@ -74,6 +74,18 @@ public:
     long long transforms = 0;
 };
 
+// Writes the CSV a piece at a time: the text of a large transform is never held whole.
+void WriteCsvPieces(std::FILE* out, std::span<const double> bins)
+{
+    constexpr std::size_t kBinsPerPiece = 4096;
+    std::string piece(kSpectrumCsvHeader);
+    for (std::size_t first = 0; first < bins.size(); first += kBinsPerPiece) {
+        AppendSpectrumCsvLines(bins, first, std::min(first + kBinsPerPiece, bins.size()), piece);
+        std::fwrite(piece.data(), 1, piece.size(), out);
+        piece.clear();
+    }
+}
+
 std::int32_t StrongestLowerBin(const std::vector<double>& power, std::int32_t n)
 {
     const auto begin = power.begin();
@@ -84,14 +96,18 @@ std::int32_t StrongestLowerBin(const std::vector<double>& power, std::int32_t n)
 // status.
 int WriteSpectrumCsv(const std::string& outPath, const std::vector<double>& power, std::int32_t n)
 {
-    const std::string csv = SpectrumCsv(std::span(power).first(std::size_t(n)));
+    const std::span<const double> bins = std::span(power).first(std::size_t(n));
     if (outPath.empty()) {
         // A failure to reach standard output is told when the command ends.
-        std::fwrite(csv.data(), 1, csv.size(), stdout);
+        WriteCsvPieces(stdout, bins);
         return 0;
     }
     std::string reason;
-    if (!WriteWholeFile(outPath, csv, reason))
+    OutputFile out;
+    if (!out.Open(outPath, reason))
+        return Fail("", "cannot write " + outPath + ": " + reason);
+    WriteCsvPieces(out.stream(), bins);
+    if (!out.Commit(reason))
         return Fail("", "cannot write " + outPath + ": " + reason);
     return 0;
 }

@@ -3,15 +3,14 @@
 #include "cli/Command.h"
 #include "cli/CommandMessages.h"
 #include "cli/CommandOptions.h"
-#include "cli/PngFile.h"
+#include "cli/OutputFile.h"
+#include "cli/PalettePng.h"
 #include "cli/StandardOutput.h"
 #include "cli/WindowOption.h"
 #include "dsp/WindowFunctions.h"
 #include "waterfall/WaterfallEngine.h"
 #include "waterfall/WaterfallFirstRun.h"
 #include "waterfall/WaterfallImage.h"
-
-#include <QImage>
 
 #include <cstdint>
 #include <cstdio>
@@ -46,12 +45,22 @@ struct WaterfallOptions {
     std::string outPath;
 };
 
-// Writes the whole waterfall image as a PNG file; false with the reason when it cannot.
-bool WritePng(const WaterfallImage& image, const std::string& path, std::string& reason)
+// Writes the whole waterfall image as a PNG file, whole or not at all; false with the reason
+// when it cannot.
+bool WritePng(WaterfallImage& image, const std::string& path, std::string& reason)
 {
-    QImage png(WaterfallImage::kWidth, WaterfallImage::kHeight, QImage::Format_RGBA8888);
-    image.copyPixels(png.bits());
-    return WritePngFile(png, path, reason);
+    image.finishPainting();
+    OutputFile out;
+    if (!out.Open(path, reason))
+        return false;
+    if (!WritePalettePng([&](std::int32_t row, std::uint8_t* rgba) { image.copyRows(row, 1, rgba); },
+                         WaterfallImage::kWidth, WaterfallImage::kHeight, out.stream())) {
+        reason = out.Abandon();
+        if (reason.empty())
+            reason = "the PNG encoder failed";
+        return false;
+    }
+    return out.Commit(reason);
 }
 
 int PaintWaterfall(const CLI::App& command, const WaterfallOptions& options)
@@ -77,6 +86,8 @@ int PaintWaterfall(const CLI::App& command, const WaterfallOptions& options)
     WaterfallImage image(settings);
     image.setBounds(options.width, options.height);
     waterfall->image = &image;
+    // Only the end result is written: a line that scrolls out before it is never painted.
+    image.deferPainting();
 
     if (const int status = FeedAnalysisInput(options.source, WaterfallInputCallback, waterfall.get()))
         return status;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -12,13 +13,11 @@ constexpr double kFFTTwoPi = 6.28318530717959;
 // The butterflies of a stage work on pairs of their own, so the order they run in changes no
 // bit. Below this size the data stays in the nearest caches, and each twiddle is kept in a
 // register while it walks the stage. From this size on, a stage walks the data in order
-// instead, a run of twiddles at a time: a load per butterfly in place of cache misses.
+// instead: a twiddle load per butterfly in place of cache misses.
 constexpr std::int64_t kInDataOrderFrom = 8192;
-constexpr std::int64_t kTwiddleRun = 64;
-// Except for the last stages, which have so few butterflies per twiddle that making a run of
-// twiddles, one after the other, costs as much as the butterflies: walked twiddle by twiddle,
-// the recurrence overlaps the butterflies, and a stage of half-length h reads n / h streams
-// of data, each in order; up to this many the caches hold them all.
+constexpr std::int64_t kInDataOrderFromHalfLength = 64;
+// Except for the last stages, which have few butterflies per twiddle: a stage of half-length h
+// reads n / h streams of data, each in order; up to this many the caches hold them all.
 constexpr std::int64_t kStreamsByTwiddle = 8;
 
 void SwapComplex(double* data, std::int64_t a, std::int64_t b)
@@ -95,32 +94,48 @@ struct SplitTwiddle {
     long double Imaginary() const { return static_cast<long double>(iHigh) + iLow; }
 };
 
+// The twiddles of every stage of an n-point transform: the stage of half-length h has h, from
+// place h - 1 on, each the value its recurrence reaches, so a transform that reads them gives
+// the bits of one that steps the recurrence. Made once per size and direction on each thread
+// (the spectrum engine keeps one size for many transforms).
+const SplitTwiddle* StageTwiddles(std::int64_t n, std::int64_t sign)
+{
+    thread_local struct {
+        std::int64_t n = 0, sign = 0;
+        std::vector<SplitTwiddle> twiddles;
+    } table;
+    if (table.n != n || table.sign != sign) {
+        table.twiddles.resize(std::size_t(n - 1));
+        for (std::int64_t h = 1; 2 * h <= n; h *= 2) {
+            TwiddleRecurrence w(2 * h, sign);
+            for (std::int64_t m = 0; m < h; ++m, w.Step())
+                table.twiddles[std::size_t(h - 1 + m)] = SplitTwiddle(w);
+        }
+        table.n = n;
+        table.sign = sign;
+    }
+    return table.twiddles.data();
+}
+
 // Butterflies of one stage, h apart, twiddle by twiddle.
-void StageByTwiddle(double* data, std::int64_t n, std::int64_t h, TwiddleRecurrence& w)
+void StageByTwiddle(double* data, std::int64_t n, std::int64_t h, const SplitTwiddle* twiddles)
 {
     for (std::int64_t m = 0; m < h; ++m) {
+        const long double wr = twiddles[m].Real();
+        const long double wi = twiddles[m].Imaginary();
         for (std::int64_t k = m; k < n; k += 2 * h)
-            Butterfly(data + 2 * k, data + 2 * (k + h), w.wr, w.wi);
-        w.Step();
+            Butterfly(data + 2 * k, data + 2 * (k + h), wr, wi);
     }
 }
 
 // The same butterflies in the data's order.
-void StageInDataOrder(double* data, std::int64_t n, std::int64_t h, TwiddleRecurrence& w)
+void StageInDataOrder(double* data, std::int64_t n, std::int64_t h, const SplitTwiddle* twiddles)
 {
-    for (std::int64_t first = 0; first < h; first += kTwiddleRun) {
-        const std::int64_t count = std::min(kTwiddleRun, h - first);
-        SplitTwiddle run[kTwiddleRun];
-        for (std::int64_t m = 0; m < count; ++m) {
-            run[m] = SplitTwiddle(w);
-            w.Step();
-        }
-        for (std::int64_t k = first; k < n; k += 2 * h) {
-            double* zk = data + 2 * k;
-            double* zj = zk + 2 * h;
-            for (std::int64_t m = 0; m < count; ++m)
-                Butterfly(zk + 2 * m, zj + 2 * m, run[m].Real(), run[m].Imaginary());
-        }
+    for (std::int64_t k = 0; k < n; k += 2 * h) {
+        double* zk = data + 2 * k;
+        double* zj = zk + 2 * h;
+        for (std::int64_t m = 0; m < h; ++m)
+            Butterfly(zk + 2 * m, zj + 2 * m, twiddles[m].Real(), twiddles[m].Imaginary());
     }
 }
 
@@ -128,7 +143,7 @@ void StageInDataOrder(double* data, std::int64_t n, std::int64_t h, TwiddleRecur
 // rather than in the data's order.
 bool WalksByTwiddle(std::int64_t n, std::int64_t h)
 {
-    return n < kInDataOrderFrom || h < kTwiddleRun || n / h <= kStreamsByTwiddle;
+    return n < kInDataOrderFrom || h < kInDataOrderFromHalfLength || n / h <= kStreamsByTwiddle;
 }
 
 } // namespace
@@ -137,12 +152,12 @@ void ComplexFFT(double* data, std::int64_t n, std::int64_t sign)
 {
     if (n < 1)
         return;
+    const SplitTwiddle* const twiddles = StageTwiddles(n, sign);
     BitReverse(data, n);
     for (std::int64_t h = 1; 2 * h <= n; h *= 2) {
-        TwiddleRecurrence w(2 * h, sign);
         if (WalksByTwiddle(n, h))
-            StageByTwiddle(data, n, h, w);
+            StageByTwiddle(data, n, h, twiddles + h - 1);
         else
-            StageInDataOrder(data, n, h, w);
+            StageInDataOrder(data, n, h, twiddles + h - 1);
     }
 }

@@ -2,25 +2,36 @@
 
 #include "base/AudioFormat.h"
 
-#include <cstdio>
+#include <charconv>
 
 namespace {
 
-// "%d,%.17g,%.17g\n" with the largest numbers.
+// A line with the longest numbers: an int, then two doubles of at most 24 characters each in
+// their shortest form ("-2.2250738585072014e-308").
 constexpr std::size_t kLongestLine = 64;
 
 } // namespace
 
+void AppendSpectrumCsvLines(std::span<const double> power, std::size_t first, std::size_t end, std::string& csv)
+{
+    const int n = int(power.size());
+    csv.reserve(csv.size() + (end - first) * kLongestLine);
+    char line[kLongestLine];
+    char* const last = line + sizeof line;
+    for (std::size_t k = first; k < end; ++k) {
+        char* next = std::to_chars(line, last, int(k)).ptr;
+        *next++ = ',';
+        next = std::to_chars(next, last, int(k) * sonarith::kSampleRate / n).ptr;
+        *next++ = ',';
+        next = std::to_chars(next, last, power[k]).ptr;
+        *next++ = '\n';
+        csv.append(line, next);
+    }
+}
+
 std::string SpectrumCsv(std::span<const double> power)
 {
-    const std::size_t n = power.size();
-    std::string csv = "bin,frequency_hz,power\n";
-    csv.reserve(csv.size() + n * kLongestLine);
-    char line[kLongestLine];
-    for (std::size_t k = 0; k < n; ++k) {
-        const int length = std::snprintf(line, sizeof line, "%d,%.17g,%.17g\n", int(k),
-                                         int(k) * sonarith::kSampleRate / int(n), power[k]);
-        csv.append(line, std::size_t(length));
-    }
+    std::string csv(kSpectrumCsvHeader);
+    AppendSpectrumCsvLines(power, 0, power.size(), csv);
     return csv;
 }

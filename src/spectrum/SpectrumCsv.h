@@ -1,9 +1,16 @@
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string>
+#include <string_view>
 
 // One transform's power as CSV: the header "bin,frequency_hz,power", then one line per bin
 // k = 0 … N − 1 (N = power.size()) with k, its frequency k × 44100 ÷ N and its power, the
-// numbers with 17 significant digits, which read back exactly.
+// numbers in the shortest form that reads back to exactly the same value.
 std::string SpectrumCsv(std::span<const double> power);
+
+// The same CSV in pieces, for writing a large transform a piece at a time: the header, and
+// the lines of bins first … end − 1, appended to `csv`.
+inline constexpr std::string_view kSpectrumCsvHeader = "bin,frequency_hz,power\n";
+void AppendSpectrumCsvLines(std::span<const double> power, std::size_t first, std::size_t end, std::string& csv);

@@ -1,5 +1,4 @@
 #include <cmath>
-#include <cstring>
 
 #include "waterfall/WaterfallEngine.h"
 
@@ -9,14 +8,22 @@ namespace {
 // their level against the single path's: half the magnitude, 6.25 ln 2 (about 4.3) lower.
 constexpr double kOverlappedWeight = 0.5;
 
+float Square(const float* pair)
+{
+    return pair[0] * pair[0] + pair[1] * pair[1];
+}
+
 // Entry k is |pair k| of the transformed store: single-precision squares, a double root.
+// Pairs N/2 and up lie beyond the transform's output and are mostly zero; a zero square
+// skips its root, which would give the same +0.
 void Magnitudes(const float* transformed, std::int64_t n, double* magnitudes)
 {
-    for (std::int64_t k = 0; k < n; ++k) {
-        const float re = transformed[2 * k];
-        const float im = transformed[2 * k + 1];
-        const float square = re * re + im * im;
-        magnitudes[k] = std::sqrt(double(square));
+    const std::int64_t half = n / 2;
+    for (std::int64_t k = 0; k < half; ++k)
+        magnitudes[k] = std::sqrt(double(Square(transformed + 2 * k)));
+    for (std::int64_t k = half; k < n; ++k) {
+        const float square = Square(transformed + 2 * k);
+        magnitudes[k] = square == 0.0f ? 0.0 : std::sqrt(double(square));
     }
 }
 
@@ -49,19 +56,38 @@ void OverlappedPath(Waterfall& waterfall, std::int64_t n, std::int32_t speedup)
     const double nd = double(n);
     const auto advance = static_cast<std::int64_t>(nd / speedup);
     const auto kept = static_cast<std::int64_t>(nd - nd / speedup);
-    // When S does not divide N, kept + advance is N - 1 and the last pair keeps an older value.
+    // Each line moves the first `kept` pairs `advance` places down and puts the new samples
+    // after them. When S does not divide N, kept + advance is N - 1 and the last pair keeps an
+    // older value.
+    const std::int64_t sliding = kept + advance;
+    const double* coeffs = engine.windowCoeffs.data();
+
+    // Rather than moving the history for every line, the block's samples follow the sliding
+    // part's real values in one stream, and line j's window starts (j + 1) advance samples in.
+    float* stream = engine.stream.data();
+    for (std::int64_t k = 0; k < sliding; ++k)
+        stream[k] = history[2 * k];
+    const std::int64_t blockSamples = std::int64_t{speedup} * advance;
+    for (std::int64_t i = 0; i < blockSamples; ++i)
+        stream[sliding + i] = static_cast<float>(waterfall.ring.Take());
 
     for (std::int32_t j = 0; j < speedup; ++j) {
-        std::memmove(history, history + 2 * advance, sizeof(float) * 2 * std::size_t(kept));
-        for (std::int64_t i = 0; i < advance; ++i) {
-            history[2 * (kept + i)] = static_cast<float>(waterfall.ring.Take());
-            history[2 * (kept + i) + 1] = 0.0f;
-        }
-        for (std::int64_t k = 0; k < n; ++k)
-            weighted[k] = static_cast<float>(kOverlappedWeight * engine.windowCoeffs[k] * history[2 * k]);
+        const float* window = stream + (j + 1) * advance;
+        for (std::int64_t k = 0; k < sliding; ++k)
+            weighted[k] = static_cast<float>(kOverlappedWeight * coeffs[k] * window[k]);
+        for (std::int64_t k = sliding; k < n; ++k)
+            weighted[k] = static_cast<float>(kOverlappedWeight * coeffs[k] * history[2 * k]);
         engine.fft.Transform(weighted, engine.log2SampleLength);
         Magnitudes(weighted, n, engine.magnitudes.data());
         DrawLine(waterfall, n, speedup - j, j == 0 ? speedup : 0);
+    }
+
+    // The history as the moves would have left it: pair k holds stream value k + S advance,
+    // with the imaginary part it would have carried along, zero for a new sample's pair.
+    for (std::int64_t k = 0; k < sliding; ++k) {
+        const std::int64_t source = k + blockSamples;
+        history[2 * k + 1] = source < sliding ? history[2 * source + 1] : 0.0f;
+        history[2 * k] = stream[source];
     }
 }
 

@@ -24,6 +24,8 @@ struct WaterfallEngineState {
     std::vector<float> history = std::vector<float>(2 * kMaxWaterfallFftLen);
     // Speedup above 1: the N weighted samples, then their transform; 2N floats for the same reason.
     std::vector<float> weighted = std::vector<float>(2 * kMaxWaterfallFftLen);
+    // Speedup above 1: a block's sliding history followed by its new samples, reals only.
+    std::vector<float> stream = std::vector<float>(2 * kMaxWaterfallFftLen);
     std::vector<double> magnitudes = std::vector<double>(kMaxWaterfallFftLen);  // the line drawn
     RealFFT fft;
 };

@@ -10,6 +10,7 @@
 
 #include "base/Log.h"
 #include "waterfall/WaterfallBands.h"
+#include "waterfall/WaterfallKeptLines.h"
 #include "waterfall/WaterfallLevel.h"
 
 namespace {
@@ -65,6 +66,8 @@ std::uint32_t ScreenWord(std::uint32_t stored)
 
 } // namespace
 
+WaterfallImage::~WaterfallImage() = default;
+
 WaterfallImage::WaterfallImage(const WaterfallSettings& settings)
     : settings_(settings)
     , pixels_(new std::atomic<std::uint32_t>[std::size_t{kWidth} * kHeight]())
@@ -100,41 +103,126 @@ void WaterfallImage::drawFFTLine(const double* line, std::int32_t len, std::int3
         const float maxDB = settings_.maxDB.load(std::memory_order_relaxed);
         const bool color = settings_.colorPlot.load(std::memory_order_relaxed) != 0;
 
-        const double binHz = sonarith::kSampleRate / len;
-        const double rowHz = RowHz(startHz, endHz, height);
         const double column = std::trunc(width - offset);
         const bool columnInImage = column >= 0.0 && column < kWidth;
         const std::int32_t shift = std::min(scroll, kWidth);
+        // Rows of a view taller than the image fall outside it and are left alone.
+        const auto rows = static_cast<std::int32_t>(std::min(std::ceil(height), double(kHeight)));
+        const double* const edges = rowEdgeBins(startHz, endHz, height, len, rows);
+        const auto band = [&](std::int32_t i) { return BandValue(line, len, edges[i], edges[i + 1]); };
 
         const std::uint64_t sequence = sequence_.load(std::memory_order_relaxed);
         sequence_.store(sequence + 1, std::memory_order_relaxed);
         std::atomic_thread_fence(std::memory_order_release);
         notePlacement(width, height, shift, columnInImage ? static_cast<std::int64_t>(column) : -1);
 
-        // Rows of a view taller than the image fall outside it and are left alone.
-        for (std::int32_t i = 0; i < height && i < kHeight; ++i) {
-            const double lo = std::trunc(RowEdgeHz(i, rowHz, startHz) / binHz);
-            const double hi = std::trunc(RowEdgeHz(i + 1, rowHz, startHz) / binHz);
-            std::int32_t levelIndex = 0;
-            if (const std::optional<double> value = BandValue(line, len, lo, hi)) {
-                const double percent = MagnitudePercentOfRange(*value, minDB, maxDB);
-                levelIndex = LevelIndex(percent);
+        if (kept_) {
+            if (kept_->rows() != rows) {
+                paintKeptLines();
+                kept_ = std::make_unique<WaterfallKeptLines>(kWidth, rows);
+            }
+            // The percentage grows (or falls) with the value: the line's extremes are those of
+            // its smallest and largest values, as far as the level's logarithm sees them.
+            double* const values = kept_->newLine(minDB, maxDB, color);
+            double lowest = HUGE_VAL, highest = -HUGE_VAL;
+            for (std::int32_t i = 0; i < rows; ++i) {
+                const std::optional<double> value = band(i);
+                values[i] = value ? *value : WaterfallKeptLines::kNoValue;
+                if (!value)
+                    continue;
                 minValue = std::min(minValue, static_cast<float>(*value));
                 maxValue = std::max(maxValue, static_cast<float>(*value));
-                minPercent = std::min(minPercent, percent);
-                maxPercent = std::max(maxPercent, percent);
+                lowest = std::min(lowest, std::max(1.0, *value));
+                highest = std::max(highest, std::max(1.0, *value));
             }
-            const std::int32_t row = kHeight - 1 - i;
-            if (shift > 0)
-                shiftRowLeft(row, shift);
-            if (columnInImage)
-                setPixel(row, static_cast<std::int32_t>(column), levelIndex, color);
+            if (lowest <= highest) {
+                const double a = MagnitudePercentOfRange(lowest, minDB, maxDB);
+                const double b = MagnitudePercentOfRange(highest, minDB, maxDB);
+                minPercent = std::min({minPercent, a, b});
+                maxPercent = std::max({maxPercent, a, b});
+            }
+            kept_->place(shift, columnInImage ? static_cast<std::int32_t>(column) : -1);
+        } else {
+            for (std::int32_t i = 0; i < rows; ++i) {
+                std::int32_t levelIndex = 0;
+                if (const std::optional<double> value = band(i)) {
+                    const double percent = MagnitudePercentOfRange(*value, minDB, maxDB);
+                    levelIndex = LevelIndex(percent);
+                    minValue = std::min(minValue, static_cast<float>(*value));
+                    maxValue = std::max(maxValue, static_cast<float>(*value));
+                    minPercent = std::min(minPercent, percent);
+                    maxPercent = std::max(maxPercent, percent);
+                }
+                const std::int32_t row = kHeight - 1 - i;
+                if (shift > 0)
+                    shiftRowLeft(row, shift);
+                if (columnInImage)
+                    setPixel(row, static_cast<std::int32_t>(column), levelIndex, color);
+            }
         }
 
         sequence_.store(sequence + 2, std::memory_order_release);
     }
     sonarith::Log("minSum:%g  maxSum:%g  minV:%g  maxV:%g", double(minValue), double(maxValue), minPercent,
         maxPercent);
+}
+
+// Row i's band runs from bin edges[i] to bin edges[i + 1], the same for every line until the
+// range, the height or the transform size changes.
+const double* WaterfallImage::rowEdgeBins(double startHz, double endHz, double height, std::int32_t len,
+                                          std::int32_t rows)
+{
+    const RowLayout layout{startHz, endHz, height, len};
+    if (!(layout == rowLayout_)) {
+        const double binHz = sonarith::kSampleRate / len;
+        const double rowHz = RowHz(startHz, endHz, height);
+        for (std::int32_t i = 0; i <= rows; ++i)
+            rowEdgeBins_[std::size_t(i)] = std::trunc(RowEdgeHz(i, rowHz, startHz) / binHz);
+        rowLayout_ = layout;
+    }
+    return rowEdgeBins_.data();
+}
+
+void WaterfallImage::deferPainting()
+{
+    if (!kept_)
+        kept_ = std::make_unique<WaterfallKeptLines>(kWidth, 0);
+}
+
+void WaterfallImage::finishPainting()
+{
+    if (kept_)
+        paintKeptLines();
+    kept_.reset();
+}
+
+// Each shown row anew, left to right: a column a kept line shows gets that line's pixel, any
+// other the pixel the row held in the column it came from; the ring starts at 0 again.
+void WaterfallImage::paintKeptLines()
+{
+    std::array<std::uint32_t, kWidth> held;
+    for (std::int32_t i = 0; i < kept_->rows(); ++i) {
+        const std::int32_t row = kHeight - 1 - i;
+        std::atomic<std::uint32_t>* const ring = rowStart(row);
+        const std::int32_t origin = origins_[row].load(std::memory_order_relaxed);
+        for (std::int32_t x = 0; x < kWidth; ++x)
+            held[std::size_t(x)] = ring[(origin + x) % kWidth].load(std::memory_order_relaxed);
+        for (std::int32_t x = 0; x < kWidth; ++x) {
+            std::int32_t original = 0;
+            std::uint32_t word;
+            if (const WaterfallKeptLines::Line* line = kept_->source(x, &original)) {
+                const double value = line->values[i];
+                const std::int32_t levelIndex = value == WaterfallKeptLines::kNoValue
+                    ? 0
+                    : LevelIndex(MagnitudePercentOfRange(value, line->minDB, line->maxDB));
+                word = levelWord(levelIndex, line->color);
+            } else {
+                word = held[std::size_t(original)];
+            }
+            ring[x].store(word, std::memory_order_relaxed);
+        }
+        origins_[row].store(0, std::memory_order_relaxed);
+    }
 }
 
 // Where the views' copies stand (updateView): columns scrolled in all, and the newest painted
@@ -178,13 +266,17 @@ void WaterfallImage::shiftRowLeft(std::int32_t row, std::int32_t pixels)
     origins_[row].store((origin + pixels) % kWidth, std::memory_order_relaxed);
 }
 
+std::uint32_t WaterfallImage::levelWord(std::int32_t levelIndex, bool color) const
+{
+    const LevelRgb rgb = LevelColor(colors_, color, levelIndex);
+    return PixelWord(rgb.red, rgb.green, rgb.blue);
+}
+
 void WaterfallImage::setPixel(std::int32_t row, std::int32_t column, std::int32_t levelIndex,
                               bool color)
 {
-    const LevelRgb rgb = LevelColor(colors_, color, levelIndex);
-    const std::uint32_t word = PixelWord(rgb.red, rgb.green, rgb.blue);
     const std::int32_t origin = origins_[row].load(std::memory_order_relaxed);
-    rowStart(row)[(origin + column) % kWidth].store(word, std::memory_order_relaxed);
+    rowStart(row)[(origin + column) % kWidth].store(levelWord(levelIndex, color), std::memory_order_relaxed);
 }
 
 WaterfallImage::Copy WaterfallImage::copyPixels(std::uint8_t* rgba) const

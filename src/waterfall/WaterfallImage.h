@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -7,6 +8,8 @@
 
 #include "waterfall/WaterfallColorTable.h"
 #include "waterfall/WaterfallSettings.h"
+
+class WaterfallKeptLines;
 
 // The waterfall's off-screen image: 1536 x 1024 pixels, bytes red, green, blue, alpha, row 0
 // at the top, 6144 bytes per row. The engine paints one column per spectrum line into it
@@ -41,6 +44,7 @@ public:
 
     // Allocates the zeroed store and fills the colour table. `settings` must outlive the image.
     explicit WaterfallImage(const WaterfallSettings& settings);
+    ~WaterfallImage();
 
     // The view's bounds as of its last draw, in view units (one unit per pixel). Lines arriving
     // before the first call paint nothing.
@@ -51,6 +55,14 @@ public:
     // `scroll` pixels when it is positive. Rows and columns beyond the image are not painted,
     // and a row whose band reaches outside bins 0 ... len - 1 gets level index 0.
     void drawFFTLine(const double* line, std::int32_t len, std::int32_t offset, std::int32_t scroll);
+
+    // For a picture that is copied once, after the last line (the command line's): from
+    // here on a line is kept rather than painted, and finishPainting() paints those that still
+    // show, each pixel as drawFFTLine would have painted it, so a line that scrolls out of the
+    // picture before costs no painting. Every line logs as it comes, as ever. Lines, settings
+    // and bounds may change meanwhile; nothing may copy until the painting is finished.
+    void deferPainting();
+    void finishPainting();
 
     struct Copy {
         std::uint64_t lines;  // lines completed before the copy
@@ -99,6 +111,9 @@ private:
     void notePlacement(double width, double height, std::int32_t shift, std::int64_t column);
     void shiftRowLeft(std::int32_t row, std::int32_t pixels);
     void setPixel(std::int32_t row, std::int32_t column, std::int32_t levelIndex, bool color);
+    std::uint32_t levelWord(std::int32_t levelIndex, bool color) const;
+    void paintKeptLines();
+    const double* rowEdgeBins(double startHz, double endHz, double height, std::int32_t len, std::int32_t rows);
     std::atomic<std::uint32_t>* rowStart(std::int32_t row) const;
 
     const WaterfallSettings& settings_;
@@ -110,6 +125,15 @@ private:
     std::atomic<std::int64_t> scrolled_{0};
     std::atomic<std::int64_t> newestPainted_{-1};
     std::atomic<std::uint64_t> layouts_{0};
+    std::unique_ptr<WaterfallKeptLines> kept_;  // while painting is deferred
+    // The painter's own: the band edges of the rows, and what they were worked out for.
+    struct RowLayout {
+        double startHz = 0, endHz = 0, height = -1;
+        std::int32_t len = 0;
+        bool operator==(const RowLayout&) const = default;
+    };
+    RowLayout rowLayout_;
+    std::array<double, kHeight + 1> rowEdgeBins_{};
     double paintedWidth_ = -1;  // the painter's own: the bounds of its last line
     double paintedHeight_ = -1;
     std::atomic<double> width_{0};

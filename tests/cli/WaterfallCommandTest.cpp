@@ -1,7 +1,12 @@
 #include <QImage>
 #include <QString>
 
+#include "audio/StreamProfile.h"
 #include "base/AudioFormat.h"
+#include "support/LogCapture.h"
+#include "support/StreamBuffers.h"
+#include "waterfall/WaterfallEngine.h"
+#include "waterfall/WaterfallFirstRun.h"
 #include "support/ProgramRun.h"
 #include "support/TemporaryFolder.h"
 #include "support/WavFile.h"
@@ -10,6 +15,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <random>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -21,6 +28,7 @@ namespace fs = std::filesystem;
 // Bin 186 of an 8192-point transform: a whole number of periods in every block.
 constexpr double kToneHz = 186 * sonarith::kSampleRate / 8192;
 constexpr std::uint32_t kTwoSeconds = 88200;  // eight buffers of 11025 frames
+constexpr std::uint32_t kBufferFrames = kInputFramesPerBuffer;
 
 // The tone at 10000 on both channels: 20000 once mixed.
 std::vector<std::int16_t> StereoTone(std::uint32_t frames)
@@ -82,6 +90,90 @@ TEST_F(WaterfallCommandTest, OptionsReachTheEngineAndThePainter)
     EXPECT_EQ(image.pixel(999, 1023 - 25), qRgba(255, 0, 124, 255));  // colour entry 254
     EXPECT_EQ(image.pixel(999, 1023 - 300), qRgba(0, 0, 0, 255));     // 11.7 kHz: nothing there
     EXPECT_EQ(qAlpha(image.pixel(999, 1023 - 512)), 0);                // above the view
+}
+
+// A tone gliding up through noise: lines of many levels, every one different.
+std::vector<std::int16_t> GlideInNoise(std::uint32_t frames)
+{
+    std::mt19937 random(9);
+    std::uniform_int_distribution<int> noise(-300, 300);
+    std::vector<std::int16_t> samples(2 * std::size_t(frames));
+    double phase = 0;
+    for (std::uint32_t f = 0; f < frames; ++f) {
+        phase += 2 * M_PI * (200.0 + 15000.0 * f / frames) / sonarith::kSampleRate;
+        samples[2 * f] = std::int16_t(6000 * std::sin(phase) + noise(random));
+        samples[2 * f + 1] = std::int16_t(noise(random));
+    }
+    return samples;
+}
+
+// The image the engine paints for the whole buffers of `samples`, each line as it comes.
+std::vector<std::uint8_t> EngineImage(std::vector<std::int16_t> samples, std::int32_t fftLog2, bool color,
+                                      std::int32_t height)
+{
+    auto waterfall = std::make_unique<Waterfall>();
+    waterfall->settings.fftSizeLog2 = fftLog2;
+    waterfall->settings.speedup = kFirstRunWaterfallSpeedup;
+    waterfall->settings.windowType = kFirstRunWaterfallWindow;
+    waterfall->settings.startHz = kFirstRunWaterfallStartHz;
+    waterfall->settings.endHz = kFirstRunWaterfallEndHz;
+    waterfall->settings.minDB = kWaterfallMinDBForUnset;
+    waterfall->settings.maxDB = kWaterfallMaxDBForUnset;
+    waterfall->settings.colorPlot = color ? 1 : 0;
+    WaterfallImage image(waterfall->settings);
+    image.setBounds(WaterfallImage::kWidth, height);
+    waterfall->image = &image;
+    const StreamRecord record = MakeStreamRecord(kBufferFrames);
+    CountingQueue queue;
+    const LogCapture quiet;
+    for (std::size_t at = 0; at + 2 * kBufferFrames <= samples.size(); at += 2 * kBufferFrames) {
+        AudioQueueBuffer buffer{reinterpret_cast<std::byte*>(samples.data() + at),
+                                kBufferFrames * sonarith::kBytesPerFrame,
+                                kBufferFrames * sonarith::kBytesPerFrame};
+        WaterfallInputCallback(waterfall.get(), record, queue, buffer);
+    }
+    std::vector<std::uint8_t> rgba(WaterfallImage::kStoreBytes);
+    image.copyPixels(rgba.data());
+    return rgba;
+}
+
+// The command paints only the lines that still show at the end and writes a palette PNG:
+// its decoded pixels are the engine's, painting every line, even where most lines scrolled
+// out of the picture long before the end.
+TEST_F(WaterfallCommandTest, ThePictureHoldsThePixelsOfPaintingEveryLine)
+{
+    const std::vector<std::int16_t> samples = GlideInNoise(21 * kBufferFrames);
+    WriteWavFile(wav, samples);
+    const struct {
+        std::int32_t fftLog2;
+        bool color;
+        std::int32_t height;
+        const char* painted;
+    } cases[] = {{10, false, 1024, "painted 2260 lines"}, {11, true, 700, "painted 1130 lines"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.painted);
+        std::vector<std::string> arguments = {"--in", wav.string(), "--fft-log2", std::to_string(c.fftLog2),
+                                              "--height", std::to_string(c.height), "--out", png.string()};
+        if (c.color)
+            arguments.push_back("--color");
+        const ProgramRun run = Waterfall(arguments);
+        ASSERT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_EQ(run.out.rfind(c.painted, 0), 0u) << run.out;
+
+        const QImage picture(QString::fromStdString(png.string()));
+        ASSERT_EQ(picture.format(), QImage::Format_Indexed8);
+        ASSERT_EQ(picture.size(), QSize(WaterfallImage::kWidth, WaterfallImage::kHeight));
+        const QList<QRgb> palette = picture.colorTable();
+        const std::vector<std::uint8_t> expected = EngineImage(samples, c.fftLog2, c.color, c.height);
+        for (int y = 0; y < picture.height(); ++y) {
+            const uchar* indices = picture.constScanLine(y);
+            for (int x = 0; x < picture.width(); ++x) {
+                const std::uint8_t* pixel = &expected[std::size_t(y) * WaterfallImage::kBytesPerRow + 4 * x];
+                ASSERT_EQ(palette[indices[x]], qRgba(pixel[0], pixel[1], pixel[2], pixel[3]))
+                    << "row " << y << " column " << x;
+            }
+        }
+    }
 }
 
 TEST_F(WaterfallCommandTest, FilesOfAnotherFormatAreRefused)

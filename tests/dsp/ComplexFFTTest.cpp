@@ -5,8 +5,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <numbers>
 #include <random>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -92,6 +94,29 @@ TEST(ComplexFFT, EverySizeGivesTheBitsOfTheTwiddleOrder)
                 << "n " << n << " sign " << sign;
         }
     }
+}
+
+// Each thread keeps the twiddles of its last size and direction: transforms that change
+// size and direction, on two threads at once, still give the bits of the recurrence.
+TEST(ComplexFFT, SizesAndDirectionsInTurnOnTwoThreadsGiveTheBitsOfTheTwiddleOrder)
+{
+    const auto transformInTurn = [](unsigned seed, bool& same) {
+        same = true;
+        for (const auto& [n, sign] : {std::pair<std::int64_t, std::int64_t>{16384, +1}, {64, +1}, {16384, -1},
+                                     {16384, +1}, {1024, -1}, {16384, +1}}) {
+            std::vector<double> data = RandomComplex(n, seed + unsigned(n));
+            std::vector<double> expected = data;
+            TwiddleOrderTransform(expected, n, sign);
+            ComplexFFT(data.data(), n, sign);
+            same = same && std::memcmp(data.data(), expected.data(), data.size() * sizeof(double)) == 0;
+        }
+    };
+    bool sameOnOne = false, sameOnTwo = false;
+    std::thread other(transformInTurn, 11u, std::ref(sameOnTwo));
+    transformInTurn(12u, sameOnOne);
+    other.join();
+    EXPECT_TRUE(sameOnOne);
+    EXPECT_TRUE(sameOnTwo);
 }
 
 TEST(ComplexFFT, MatchesTheDirectTransformOnSmallSizes)

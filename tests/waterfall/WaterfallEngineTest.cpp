@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,6 +25,75 @@ std::vector<std::uint8_t> CopyOf(const WaterfallImage& image)
 std::uint8_t Alpha(const std::vector<std::uint8_t>& rgba, int row, int column)
 {
     return rgba[std::size_t(row) * WaterfallImage::kBytesPerRow + column * 4 + 3];
+}
+
+// The overlapped path as it was first written, moving its history of pairs (sample, 0) by
+// `advance` pairs for every line: the reference for the engine, which reads each line's
+// window from one stream of the block's samples. Returns the last line's magnitudes.
+std::vector<double> MovedHistoryBlock(std::vector<float>& history, std::vector<float>& weighted,
+                                      const std::vector<MixedSample>& samples, const std::vector<double>& coeffs,
+                                      std::int32_t log2N, std::int32_t speedup)
+{
+    const std::int64_t n = std::int64_t{1} << log2N;
+    const double nd = double(n);
+    const auto advance = static_cast<std::int64_t>(nd / speedup);
+    const auto kept = static_cast<std::int64_t>(nd - nd / speedup);
+    std::vector<double> magnitudes(static_cast<std::size_t>(n));
+    RealFFT fft;
+    std::size_t next = 0;
+    for (std::int32_t j = 0; j < speedup; ++j) {
+        std::memmove(history.data(), history.data() + 2 * advance, sizeof(float) * 2 * std::size_t(kept));
+        for (std::int64_t i = 0; i < advance; ++i) {
+            history[std::size_t(2 * (kept + i))] = static_cast<float>(samples[next++]);
+            history[std::size_t(2 * (kept + i) + 1)] = 0.0f;
+        }
+        for (std::int64_t k = 0; k < n; ++k)
+            weighted[std::size_t(k)] = static_cast<float>(0.5 * coeffs[std::size_t(k)] * history[std::size_t(2 * k)]);
+        fft.Transform(weighted.data(), log2N);
+        for (std::int64_t k = 0; k < n; ++k) {
+            const float re = weighted[std::size_t(2 * k)], im = weighted[std::size_t(2 * k + 1)];
+            magnitudes[std::size_t(k)] = std::sqrt(double(re * re + im * im));
+        }
+    }
+    return magnitudes;
+}
+
+// Blocks at speedups that divide N and that do not, after the single path and after other
+// sizes have left their values in the stores: the engine's lines and the history it leaves
+// are the reference's, to the bit.
+TEST(WaterfallEngine, OverlappedLinesAreThoseOfAHistoryMovedLineByLine)
+{
+    const LogCapture quiet;
+    auto waterfall = std::make_unique<Waterfall>();
+    waterfall->settings.windowType = kWindowHann;
+    WaterfallEngineState& engine = waterfall->engine;
+    std::mt19937 random(4);
+    std::uniform_int_distribution<MixedSample> sample(-65536, 65534);
+    const struct {
+        std::int32_t log2N, speedup;
+    } blocks[] = {{13, 10}, {13, 10}, {13, 7}, {13, 1},    {13, 3}, {12, 10},
+                  {13, 10}, {12, 5},  {13, 1}, {12, 1536}, {13, 2}};
+    for (const auto& block : blocks) {
+        SCOPED_TRACE(testing::Message() << "2^" << block.log2N << " speedup " << block.speedup);
+        engine.log2SampleLength = block.log2N;
+        engine.waterfallFftLen = double(std::int64_t{1} << block.log2N);
+        engine.fft.Release();
+        waterfall->settings.speedup = block.speedup;
+        std::vector<MixedSample> samples(std::size_t{1} << block.log2N);
+        for (MixedSample& s : samples) {
+            s = sample(random);
+            waterfall->ring.Append(s);
+        }
+        std::vector<float> history = engine.history, weighted = engine.weighted;
+        ProcessWaterfallBlock(*waterfall);
+        if (block.speedup == 1)
+            continue;
+        const std::vector<double> magnitudes =
+            MovedHistoryBlock(history, weighted, samples, engine.windowCoeffs, block.log2N, block.speedup);
+        EXPECT_EQ(engine.history, history);
+        EXPECT_TRUE(std::equal(magnitudes.begin(), magnitudes.end(), engine.magnitudes.begin()));
+        waterfall->ring.readPos = waterfall->ring.writePos;
+    }
 }
 
 TEST(WaterfallEngine, FirstBufferSwitchesSizeAndLeavesTheRemainderWaiting)

@@ -1,13 +1,16 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "LevelLines.h"
+#include "support/LogCapture.h"
 #include "waterfall/WaterfallImage.h"
 #include "waterfall/WaterfallLevel.h"
 
@@ -336,6 +339,55 @@ TEST(WaterfallImage, AViewsKeptCopyEqualsAFreshCopyAfterEveryUpdate)
             expectCopiesAgree(step);
     }
     expectCopiesAgree(-1);
+}
+
+// Deferred painting leaves the very pixels and log lines painting each line at once does:
+// lines of spread levels, some bins not a number, bands beyond the line, scrolls of every size
+// (at and beyond the width too), columns outside the image, and bounds and settings changing.
+TEST(WaterfallImage, DeferredPaintingGivesThePixelsAndLogOfPaintingAtOnce)
+{
+    WaterfallSettings settings;
+    SetGreyLevels(settings);
+    WaterfallImage atOnce(settings), deferred(settings);
+    deferred.deferPainting();
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> level(0.0, 14.0);
+    const int scrolls[] = {0, 0, 0, 1, 1, 10, 700, 1535, 1536, 4000};
+    const int offsets[] = {1, 1, 3, 10, 0, -2, 1600};
+    const double widths[] = {1536, 1536, 1000, 1600};
+    const double heights[] = {1024, 1024, 1024, 700.5, 2000};
+    std::vector<std::vector<std::string>> logs;
+    for (WaterfallImage* image : {&atOnce, &deferred}) {
+        random.seed(3);
+        const LogCapture log;
+        for (int op = 0; op < 4000; ++op) {
+            if (op % 500 == 499) {
+                settings.minDB = float(20 + random() % 10);
+                settings.colorPlot = int(random() % 2);
+                settings.endHz = op % 1000 == 499 ? 30000 : 20000;
+            }
+            if (op % 700 == 0)
+                image->setBounds(widths[random() % std::size(widths)], heights[random() % std::size(heights)]);
+            const std::int32_t len = op % 2000 < 1000 ? 1024 : 2048;
+            std::vector<double> line(static_cast<std::size_t>(len));
+            for (double& v : line)
+                v = std::exp(level(random));
+            line[std::size_t(random() % std::size_t(len))] = std::nan("");
+            image->drawFFTLine(line.data(), len, offsets[random() % std::size(offsets)],
+                               scrolls[random() % std::size(scrolls)]);
+        }
+        image->finishPainting();
+        logs.push_back(log.Lines());
+    }
+    EXPECT_EQ(logs[0], logs[1]);
+    EXPECT_EQ(atOnce.linesPainted(), deferred.linesPainted());
+    std::vector<std::uint8_t> expected(WaterfallImage::kStoreBytes), actual(WaterfallImage::kStoreBytes);
+    atOnce.copyPixels(expected.data());
+    deferred.copyPixels(actual.data());
+    ASSERT_NE(std::count(expected.begin(), expected.end(), 0), WaterfallImage::kStoreBytes);
+    for (std::size_t i = 0; i < expected.size(); i += 4)
+        ASSERT_EQ(std::memcmp(&expected[i], &actual[i], 4), 0)
+            << "row " << i / WaterfallImage::kBytesPerRow << " column " << i % WaterfallImage::kBytesPerRow / 4;
 }
 
 TEST(WaterfallImage, NothingIsPaintedBeforeTheViewHasBounds)
