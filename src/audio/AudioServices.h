@@ -99,7 +99,7 @@ public:
 
     // False while the services do not know their devices yet: the sound server has not
     // answered the first connection attempt. A question asked meanwhile waits for that answer
-    // (up to a few seconds), so a window asks only once a watch tells it the devices are known.
+    // (up to a few seconds), so a caller asks only once a watch tells it the devices are known.
     virtual bool DevicesKnown() const { return true; }
     // Calls changed on runLoop's thread each time the device list may have changed: the sound
     // server answered for the first time, was lost, or was found again. Until UnwatchDevices,

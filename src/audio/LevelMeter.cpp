@@ -1,6 +1,7 @@
 #include "audio/LevelMeter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -26,4 +27,13 @@ void MeasureLevels(const std::int16_t* samples, std::uint32_t frames, std::uint3
         levels[channel].averagePower = float(rms / kFullScale);
         levels[channel].peakPower = float(peak / kFullScale);
     }
+}
+
+float LeftPeakLevel(const StreamQueue* queue)
+{
+    // Room for four channels; a failed reading leaves the space as it was: zero.
+    std::array<AudioLevelMeter, 4> levels{};
+    if (queue)
+        queue->GetCurrentLevelMeter(levels);
+    return levels[0].peakPower;
 }

@@ -6,12 +6,6 @@ const StreamProfile kGeneratorStream{
     .frameCount = kOutputFramesPerBuffer,
     .callbackOnRunLoop = false,
     .levelMetering = false,
-    .logsStartSound = true,
-    .printsEnqueue = false,
-    .startPrint = "AudioQueueStart err %d\n",
-    .appliesInputGain = false,
-    .logsUIDStatus = false,
-    .gainPreferenceKey = nullptr,
 };
 
 const StreamProfile kSpectrumStream{
@@ -19,12 +13,6 @@ const StreamProfile kSpectrumStream{
     .frameCount = kInputFramesPerBuffer,
     .callbackOnRunLoop = true,
     .levelMetering = true,
-    .logsStartSound = false,
-    .printsEnqueue = true,
-    .startPrint = "AudioQueueStart err %d\n",
-    .appliesInputGain = true,
-    .logsUIDStatus = true,
-    .gainPreferenceKey = "SPECTRUM_soundInputVolume",
 };
 
 const StreamProfile kWaterfallStream{
@@ -32,12 +20,6 @@ const StreamProfile kWaterfallStream{
     .frameCount = kInputFramesPerBuffer,
     .callbackOnRunLoop = false,
     .levelMetering = true,
-    .logsStartSound = false,
-    .printsEnqueue = true,
-    .startPrint = "zWaterfallQueueIn err %d\n",
-    .appliesInputGain = true,
-    .logsUIDStatus = false,
-    .gainPreferenceKey = "soundInputVolume",
 };
 
 const StreamProfile kScopeStream{
@@ -45,12 +27,6 @@ const StreamProfile kScopeStream{
     .frameCount = kInputFramesPerBuffer,
     .callbackOnRunLoop = true,
     .levelMetering = false,
-    .logsStartSound = false,
-    .printsEnqueue = false,
-    .startPrint = nullptr,
-    .appliesInputGain = true,
-    .logsUIDStatus = false,
-    .gainPreferenceKey = "SCOPE_soundInputVolume",
 };
 
 StreamRecord MakeStreamRecord(std::uint32_t frameCount)

@@ -13,6 +13,7 @@
 #include "ui/WindowStream.h"
 #include "ui/SaveFile.h"
 #include "audio/StreamProfile.h"
+#include "generator/OutputStreamLines.h"
 #include "generator/ChannelPreferences.h"
 #include "generator/Generator.h"
 #include "generator/GeneratorRowLayout.h"
@@ -149,7 +150,8 @@ WindowControl::WindowControl(const GeneratorWindowServices& services)
     statusBar()->addWidget(statusLine, 1);
     statusBar()->setSizeGripEnabled(false);
 
-    output_ = std::make_unique<WindowStream>(kGeneratorStream, services.services, *outputPopup,
+    output_ = std::make_unique<WindowStream>(kGeneratorStream, WindowStreamLines{kGeneratorStartLines},
+                                             services.services, *outputPopup,
                                              QStringLiteral("MAIN_outputPopup"), RenderOutputBuffer, &generator_,
                                              [this](const QString& text) { showStreamNotice(text); });
 

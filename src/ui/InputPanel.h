@@ -5,8 +5,7 @@
 #include <memory>
 
 #include "audio/AudioServices.h"
-#include "audio/InputGain.h"
-#include "ui/PreferenceStoreAdapter.h"
+#include "ui/InputGain.h"
 #include "ui/WindowServices.h"
 #include "ui/WindowStream.h"
 
@@ -29,11 +28,11 @@ public:
     ~InputPanel() override;
 
     // Binds the panel to the window's input stream, whose callback gets context; once, before
-    // any other call. popupKey is where the popup's position is kept.
-    void attach(const StreamProfile& profile, const WindowServices& services, const QString& popupKey,
-                AudioQueueCallback callback, void* context);
+    // any other call. popupKey is where the popup's position is kept, gainKey the slider's.
+    void attach(const StreamProfile& profile, const WindowStreamLines& lines, const WindowServices& services,
+                const QString& popupKey, const QString& gainKey, AudioQueueCallback callback, void* context);
 
-    // The gain slider's stored value, under the profile's key: loaded as its integer part
+    // The gain slider's stored value, under its key: loaded as its integer part
     // (without sending the slider's action) and saved widened to a double.
     void LoadGainSliderValue();
     void SaveGainSliderValue();
@@ -66,8 +65,8 @@ private:
     void setLevel(float level) override;
     void meterTicked() override;
 
-    const StreamProfile* profile_ = nullptr;
-    std::unique_ptr<PreferenceStoreAdapter> store_;
+    Preferences* preferences_ = nullptr;
+    QString gainKey_;
     std::unique_ptr<WindowStream> stream_;
     QLabel* levelLabel_ = nullptr;
 };

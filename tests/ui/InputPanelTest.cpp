@@ -53,8 +53,8 @@ protected:
     {
         preferences = std::make_unique<Preferences>(StorePath());
         panel = std::make_unique<InputPanel>();
-        panel->attach(kSpectrumStream, WindowServices{*preferences, dialogs, audio, runLoop},
-                      QStringLiteral("inputPopup"), IgnoreInput, nullptr);
+        panel->attach(kSpectrumStream, {}, WindowServices{*preferences, dialogs, audio, runLoop},
+                      QStringLiteral("inputPopup"), QStringLiteral("SPECTRUM_soundInputVolume"), IgnoreInput, nullptr);
         panel->LoadGainSliderValue();
         panel->stream().ListDevices();
         panel->stream().startSound();
@@ -145,8 +145,8 @@ TEST(InputPanelOnAServer, TellsOfALostInputAndListensToItAgainWhenTheServerIsBac
     NativeDialogs dialogs;
     std::atomic<int> buffers{0};
     InputPanel panel;
-    panel.attach(kScopeStream, WindowServices{preferences, dialogs, audio, runLoop}, QStringLiteral("inputPopup"),
-                 CountInput, &buffers);
+    panel.attach(kScopeStream, {}, WindowServices{preferences, dialogs, audio, runLoop}, QStringLiteral("inputPopup"),
+                 QStringLiteral("SCOPE_soundInputVolume"), CountInput, &buffers);
     panel.stream().ListDevices();
     panel.stream().startSound();
     // Both come once the server has answered, at once here.

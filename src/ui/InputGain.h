@@ -1,17 +1,17 @@
 #pragma once
 
+#include <QString>
+
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "audio/AudioServices.h"
 
-struct AudioDeviceCatalogue;
-class DevicePopup;
-class PreferenceStore;
-struct StreamProfile;
+class Preferences;
 
 // An analyser window's gain slider (soundInputVolume2) and level indicator (volumeLevel),
-// as the input gain and the meter drive them. Each analyser window implements it.
+// as the input gain and the meter drive them. The input panel implements it.
 class InputGainControls {
 public:
     virtual ~InputGainControls() = default;
@@ -28,13 +28,14 @@ public:
 // Slider value 1000 is full input volume.
 inline constexpr double kGainSliderScale = 0.001;
 
-// The input gain and level meter of one analyser window: the hardware input volume of the
-// window's selected input device follows the slider, and the meter shows the left channel's
-// peak of the stream's most recent buffer.
+// The input gain and level meter of one analyser window: the input volume of the window's
+// selected input device follows the slider, and the meter shows the left channel's peak of
+// the stream's most recent buffer.
 class InputGain {
 public:
-    InputGain(AudioServices& services, const AudioDeviceCatalogue& catalogue,
-              const DevicePopup& popup, InputGainControls& controls);
+    // selectedDevice gives the device the window's popup selects, at every use.
+    InputGain(AudioServices& services, std::function<AudioDeviceID()> selectedDevice,
+              InputGainControls& controls);
 
     void SetInputGainSliderVisibility();
     void SetInputGain(float gain);
@@ -45,17 +46,13 @@ public:
 
     InputGainControls& controls() const { return controls_; }
 
-    // The slider's stored value as the window loads it (truncated to an integer) and saves
-    // it (widened to a double), under the profile's key.
-    static int LoadGainSliderValue(const PreferenceStore& preferences, const StreamProfile& profile);
-    static void SaveGainSliderValue(PreferenceStore& preferences, const StreamProfile& profile,
-                                    int sliderValue);
+    // The slider's stored value as the window loads it (truncated to an integer; a key never
+    // written reads as 0) and saves it (widened to a double), under the window's key.
+    static int LoadGainSliderValue(const Preferences& preferences, const QString& key);
+    static void SaveGainSliderValue(Preferences& preferences, const QString& key, int sliderValue);
 
 private:
-    AudioDeviceID SelectedDevice() const;
-
     AudioServices& services_;
-    const AudioDeviceCatalogue& catalogue_;
-    const DevicePopup& popup_;
+    const std::function<AudioDeviceID()> selectedDevice_;
     InputGainControls& controls_;
 };
