@@ -22,14 +22,14 @@ struct StreamStartLines {
 // stream and the analysers' input streams. Main thread only.
 class AudioStream {
 public:
-    // A callback on the run loop runs on runLoop's thread.
+    // With the profile's callbackOnRunLoop, the callback runs on runLoop's thread.
     AudioStream(const StreamProfile& profile, AudioServices& services, RunLoop& runLoop,
                 AudioQueueCallback callback, void* context, const StreamStartLines& lines = {});
     AudioStream(const AudioStream&) = delete;
     AudioStream& operator=(const AudioStream&) = delete;
 
-    // Starts on the device, or with none (an empty list) on the queue's own choice, after a
-    // failed binding; starting again without a stop replaces the running queue.
+    // Starts on the device; with none (an empty list) the binding fails and the queue stays
+    // on the device it was created on. Starting again without a stop replaces the running queue.
     void startSound(const DeviceInfo* device);
     void stopSound();
 
