@@ -1,5 +1,6 @@
 #include "ui/InputGain.h"
 
+#include <cmath>
 #include <utility>
 
 #include "base/Log.h"
@@ -7,6 +8,11 @@
 #include "audio/InputVolume.h"
 #include "audio/LevelMeter.h"
 #include "ui/Preferences.h"
+
+namespace {
+// The volume a slider shows is its first channel's.
+constexpr std::uint32_t kFirstInputChannel = 1;
+} // namespace
 
 InputGain::InputGain(AudioServices& services, std::function<AudioDeviceID()> selectedDevice,
                      InputGainControls& controls)
@@ -30,8 +36,22 @@ void InputGain::SetInputGain(float gain)
     SetDeviceInputVolume(services_, selectedDevice_(), gain);
 }
 
+void InputGain::ApplyAtStart()
+{
+    SetInputGainSliderVisibility();
+    if (!followsDevice_) {
+        SetInputGain(float(controls_.gainSliderValue() * kGainSliderScale));
+        return;
+    }
+    // Read where it can be, else the slider stays where it stands.
+    float volume = 0;
+    if (services_.GetInputVolume(selectedDevice_(), kFirstInputChannel, volume) == 0)
+        controls_.showGainSliderValue(std::round(volume / kGainSliderScale));
+}
+
 void InputGain::setSoundInputVolume(std::string_view senderDescription, double senderValue)
 {
+    followsDevice_ = false;
     SetInputGain(float(senderValue * kGainSliderScale));
     sonarith::Log("soundInputVolume2 %s = %g", controls_.gainSliderDescription().c_str(),
         controls_.gainSliderValue());

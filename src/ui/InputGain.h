@@ -17,6 +17,8 @@ public:
     virtual ~InputGainControls() = default;
     virtual void setGainSliderEnabled(bool enabled) = 0;
     virtual double gainSliderValue() const = 0;
+    // Moves the slider without sending its action.
+    virtual void showGainSliderValue(double value) = 0;
     // How the slider names itself in the log.
     virtual std::string gainSliderDescription() const = 0;
     // The level indicator; a window without one ignores it.
@@ -30,7 +32,9 @@ inline constexpr double kGainSliderScale = 0.001;
 
 // The input gain and level meter of one analyser window: the input volume of the window's
 // selected input device follows the slider, and the meter shows the left channel's peak of
-// the stream's most recent buffer.
+// the stream's most recent buffer. A window with no gain of its own (none stored, the slider
+// not moved) leaves the device's volume alone: another program may be recording from it, and
+// silencing it there would be a surprise. Its slider shows the device's volume instead.
 class InputGain {
 public:
     // selectedDevice gives the device the window's popup selects, at every use.
@@ -39,6 +43,12 @@ public:
 
     void SetInputGainSliderVisibility();
     void SetInputGain(float gain);
+    // At every start of the stream: the slider enabled where the volume can be set, then the
+    // slider's gain written to the device, or, without a gain of the window's own, the
+    // device's volume shown on the slider.
+    void ApplyAtStart();
+    // Whether the window has no gain of its own; the slider's action gives it one.
+    void setFollowsDevice(bool follows) { followsDevice_ = follows; }
     // The slider's action; sender is the control that sent it.
     void setSoundInputVolume(std::string_view senderDescription, double senderValue);
     // The meter timer's tick. queue is the window's running input queue, if any.
@@ -55,4 +65,5 @@ private:
     AudioServices& services_;
     const std::function<AudioDeviceID()> selectedDevice_;
     InputGainControls& controls_;
+    bool followsDevice_ = false;
 };

@@ -88,6 +88,7 @@ void InputPanel::LoadGainSliderValue()
 {
     const QSignalBlocker quiet(soundInputVolume2);
     soundInputVolume2->setValue(InputGain::LoadGainSliderValue(*preferences_, gainKey_));
+    stream_->inputGain()->setFollowsDevice(!preferences_->hasKey(gainKey_));
 }
 
 void InputPanel::SaveGainSliderValue()
@@ -125,6 +126,12 @@ void InputPanel::setGainSliderEnabled(bool enabled)
 double InputPanel::gainSliderValue() const
 {
     return soundInputVolume2->value();
+}
+
+void InputPanel::showGainSliderValue(double value)
+{
+    const QSignalBlocker quiet(soundInputVolume2);
+    soundInputVolume2->setValue(int(value));
 }
 
 std::string InputPanel::gainSliderDescription() const

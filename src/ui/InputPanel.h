@@ -32,8 +32,9 @@ public:
     void attach(const StreamProfile& profile, const WindowStreamLines& lines, const WindowServices& services,
                 const QString& popupKey, const QString& gainKey, AudioQueueCallback callback, void* context);
 
-    // The gain slider's stored value, under its key: loaded as its integer part
-    // (without sending the slider's action) and saved widened to a double.
+    // The gain slider's stored value, under its key: loaded as its integer part (without
+    // sending the slider's action) and saved widened to a double. With none stored, the slider
+    // shows the device's volume at each start and leaves it alone until it is moved.
     void LoadGainSliderValue();
     void SaveGainSliderValue();
 
@@ -61,6 +62,7 @@ private:
     void showDeviceNotice(const QString& text);
     void setGainSliderEnabled(bool enabled) override;
     double gainSliderValue() const override;
+    void showGainSliderValue(double value) override;
     std::string gainSliderDescription() const override;
     void setLevel(float level) override;
     void meterTicked() override;

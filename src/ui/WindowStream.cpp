@@ -142,10 +142,8 @@ void WindowStream::startSound()
             runLoop_.StopTimer(meterTimer_);
         meterTimer_ = runLoop_.StartTimer(kMeterIntervalSeconds, [this] { gain_->updateBargraph(stream_->queue()); });
     }
-    if (gain_) {
-        gain_->SetInputGainSliderVisibility();
-        gain_->SetInputGain(float(gain_->controls().gainSliderValue() * kGainSliderScale));
-    }
+    if (gain_)
+        gain_->ApplyAtStart();
     NoticeUnbound();
 }
 

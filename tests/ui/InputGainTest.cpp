@@ -18,6 +18,7 @@ class TestGainControls final : public InputGainControls {
 public:
     void setGainSliderEnabled(bool enabled) override { sliderEnabled = enabled; }
     double gainSliderValue() const override { return sliderValue; }
+    void showGainSliderValue(double value) override { sliderValue = value; }
     std::string gainSliderDescription() const override { return "slider"; }
     void setLevel(float level) override { lastLevel = level; }
 

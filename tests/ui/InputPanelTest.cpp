@@ -14,6 +14,7 @@
 
 #include "audio/AudioStream.h"
 #include "support/FakeAudioServices.h"
+#include "support/LogCapture.h"
 #include "support/SoundServer.h"
 #include "audio/ManualRunLoop.h"
 #include "audio/StreamProfile.h"
@@ -123,6 +124,24 @@ TEST_F(InputPanelFixture, ControlsActOnTheSelectedDeviceAndAreSaved)
     const QSettings stored(StorePath(), QSettings::IniFormat);
     EXPECT_EQ(stored.value(QStringLiteral("inputPopup")).toString(), QStringLiteral("1"));
     EXPECT_EQ(stored.value(QStringLiteral("SPECTRUM_soundInputVolume")).toString(), QStringLiteral("500"));
+}
+
+TEST_F(InputPanelFixture, WithoutAStoredGainTheSliderShowsTheDevicesVolumeAndLeavesItAlone)
+{
+    audio.volumes = {{{41u, 1u}, 0.6f}, {{41u, 2u}, 0.6f}};
+    LogCapture log;
+    InputPanel& shown = Wake();
+    EXPECT_EQ(shown.soundInputVolume2->value(), 600);
+    EXPECT_EQ(audio.volumes[std::pair(41u, 1u)], 0.6f);
+    EXPECT_EQ(audio.volumes[std::pair(41u, 2u)], 0.6f);
+    EXPECT_FALSE(log.ContainsPart("AudioObjectSetPropertyData"));
+
+    // Once moved, the slider is the window's gain, applied at every start as a stored one is.
+    shown.soundInputVolume2->setValue(300);
+    EXPECT_EQ(audio.volumes[std::pair(41u, 1u)], 0.3f);
+    shown.inputPopup->setCurrentIndex(1);
+    shown.doInputDevice();
+    EXPECT_EQ(audio.volumes[std::pair(42u, 1u)], 0.3f);
 }
 
 void CountInput(void* context, const StreamRecord&, AudioQueue& queue, AudioQueueBuffer& buffer)
