@@ -39,11 +39,13 @@ void InputGain::SetInputGain(float gain)
 void InputGain::ApplyAtStart()
 {
     SetInputGainSliderVisibility();
-    if (!followsDevice_) {
+    if (!followsDevice_)
         SetInputGain(float(controls_.gainSliderValue() * kGainSliderScale));
-        return;
-    }
-    // Read where it can be, else the slider stays where it stands.
+    ShowDeviceVolume();
+}
+
+void InputGain::ShowDeviceVolume()
+{
     float volume = 0;
     if (services_.GetInputVolume(selectedDevice_(), kFirstInputChannel, volume) == 0)
         controls_.showGainSliderValue(std::round(volume / kGainSliderScale));

@@ -32,9 +32,10 @@ inline constexpr double kGainSliderScale = 0.001;
 
 // The input gain and level meter of one analyser window: the input volume of the window's
 // selected input device follows the slider, and the meter shows the left channel's peak of
-// the stream's most recent buffer. A window with no gain of its own (none stored, the slider
-// not moved) leaves the device's volume alone: another program may be recording from it, and
-// silencing it there would be a surprise. Its slider shows the device's volume instead.
+// the stream's most recent buffer. The slider shows the device's volume as the services know
+// it, so that every window on one device shows the same and moves with it. A window with no
+// gain of its own (none stored, the slider not moved) leaves the device's volume alone:
+// another program may be recording from it, and silencing it there would be a surprise.
 class InputGain {
 public:
     // selectedDevice gives the device the window's popup selects, at every use.
@@ -43,10 +44,12 @@ public:
 
     void SetInputGainSliderVisibility();
     void SetInputGain(float gain);
-    // At every start of the stream: the slider enabled where the volume can be set, then the
-    // slider's gain written to the device, or, without a gain of the window's own, the
-    // device's volume shown on the slider.
+    // At every start of the stream: the slider enabled where the volume can be set, the
+    // slider's gain written to the device unless the window has no gain of its own, and the
+    // device's volume shown.
     void ApplyAtStart();
+    // Moves the slider to the device's volume; where it cannot be read, the slider stays.
+    void ShowDeviceVolume();
     // Whether the window has no gain of its own; the slider's action gives it one.
     void setFollowsDevice(bool follows) { followsDevice_ = follows; }
     // The slider's action; sender is the control that sent it.

@@ -193,6 +193,9 @@ void WindowStream::CheckDevice()
     NoticeLoss();
     if (lost_)
         Rebind();
+    // Another window or program may have moved the device's volume.
+    if (gain_)
+        gain_->ShowDeviceVolume();
 }
 
 void WindowStream::NoticeLoss()

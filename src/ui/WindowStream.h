@@ -46,7 +46,8 @@ public:
     using Notice = std::function<void(const QString& text)>;
 
     // How often the stream looks whether its device still delivers (and, once it is gone,
-    // whether it is listed again); how long the notice that it is back stays.
+    // whether it is listed again) and shows its input volume on the gain slider; how long the
+    // notice that it is back stays.
     static constexpr double kDeviceCheckSeconds = 0.5;
     static constexpr auto kBackNoticeDuration = std::chrono::seconds(5);
     static constexpr double kMeterIntervalSeconds = 0.05;

@@ -144,6 +144,41 @@ TEST_F(InputPanelFixture, WithoutAStoredGainTheSliderShowsTheDevicesVolumeAndLea
     EXPECT_EQ(audio.volumes[std::pair(42u, 1u)], 0.3f);
 }
 
+// The waterfall's gain of 700 and the scope's of 0 on one device: one device has one volume,
+// and every window on it shows it, whoever moved it last.
+TEST_F(InputPanelFixture, EveryWindowOnADeviceShowsItsVolumeAndMovesWithIt)
+{
+    Store("soundInputVolume", 700);
+    Store("SCOPE_soundInputVolume", 0);
+    preferences = std::make_unique<Preferences>(StorePath());
+    const WindowServices services{*preferences, dialogs, audio, runLoop};
+    InputPanel waterfall, scope;
+    waterfall.attach(kWaterfallStream, {}, services, QStringLiteral("WATERFALL_inputPopup"),
+                     QStringLiteral("soundInputVolume"), IgnoreInput, nullptr);
+    scope.attach(kScopeStream, {}, services, QStringLiteral("inputPopup"), QStringLiteral("SCOPE_soundInputVolume"),
+                 IgnoreInput, nullptr);
+    for (InputPanel* panel : {&waterfall, &scope}) {
+        panel->LoadGainSliderValue();
+        panel->stream().ListDevices();
+        panel->stream().startSound();
+    }
+    const auto pause = std::chrono::milliseconds(600); // longer than the streams' device check
+    runLoop.RunFor(pause);
+    EXPECT_EQ(audio.volumes[std::pair(41u, 1u)], 0.0f);
+    EXPECT_EQ(waterfall.soundInputVolume2->value(), 0);
+    EXPECT_EQ(scope.soundInputVolume2->value(), 0);
+
+    waterfall.soundInputVolume2->setValue(450);
+    runLoop.RunFor(pause);
+    EXPECT_EQ(scope.soundInputVolume2->value(), 450);
+
+    // Moved by another program, as the server reports it.
+    audio.volumes[std::pair(41u, 1u)] = 0.25f;
+    runLoop.RunFor(pause);
+    EXPECT_EQ(waterfall.soundInputVolume2->value(), 250);
+    EXPECT_EQ(scope.soundInputVolume2->value(), 250);
+}
+
 void CountInput(void* context, const StreamRecord&, AudioQueue& queue, AudioQueueBuffer& buffer)
 {
     static_cast<std::atomic<int>*>(context)->fetch_add(1);
