@@ -59,8 +59,8 @@ void AudioStream::startSound(const DeviceInfo* device)
             sonarith::Print("AudioQueueEnqueueBuffer err %d\n", int(status));
     }
 
-    if (profile_.levelMetering) {
-        status = queue_ ? queue_->EnableLevelMetering(1) : kAudioParameterError;
+    if (profile_.measuresLevel) {
+        status = queue_ ? queue_->EnableLevelMeasuring(1) : kAudioParameterError;
         sonarith::Print("AudioQueueSetProperty err %d\n", int(status));
     }
 

@@ -5,28 +5,28 @@ const StreamProfile kGeneratorStream{
     .side = AudioSide::Output,
     .frameCount = kOutputFramesPerBuffer,
     .callbackOnRunLoop = false,
-    .levelMetering = false,
+    .measuresLevel = false,
 };
 
 const StreamProfile kSpectrumStream{
     .side = AudioSide::Input,
     .frameCount = kInputFramesPerBuffer,
     .callbackOnRunLoop = true,
-    .levelMetering = true,
+    .measuresLevel = true,
 };
 
 const StreamProfile kWaterfallStream{
     .side = AudioSide::Input,
     .frameCount = kInputFramesPerBuffer,
     .callbackOnRunLoop = false,
-    .levelMetering = true,
+    .measuresLevel = true,
 };
 
 const StreamProfile kScopeStream{
     .side = AudioSide::Input,
     .frameCount = kInputFramesPerBuffer,
     .callbackOnRunLoop = true,
-    .levelMetering = false,
+    .measuresLevel = false,
 };
 
 StreamRecord MakeStreamRecord(std::uint32_t frameCount)

@@ -10,7 +10,7 @@ struct StreamProfile {
     AudioSide side;
     std::uint32_t frameCount;
     bool callbackOnRunLoop; // the owner's run loop; otherwise the queue's own thread
-    bool levelMetering;
+    bool measuresLevel;
 };
 
 inline constexpr std::uint32_t kBuffersPerStream = 3;

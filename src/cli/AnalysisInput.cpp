@@ -33,7 +33,7 @@ constexpr StreamProfile kCaptureProfile{
     .side = AudioSide::Input,
     .frameCount = kAnalysisFramesPerBuffer,
     .callbackOnRunLoop = true,
-    .levelMetering = false,
+    .measuresLevel = false,
 };
 
 void ReportLeftOver(std::uint64_t frames)

@@ -6,7 +6,7 @@
 #include "base/Log.h"
 #include "base/NumericConversions.h"
 #include "audio/InputVolume.h"
-#include "audio/LevelMeter.h"
+#include "audio/ChannelLevels.h"
 #include "ui/Preferences.h"
 
 namespace {

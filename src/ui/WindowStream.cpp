@@ -137,7 +137,7 @@ void WindowStream::startSound()
         return;
     }
     stream_->startSound(SelectedDevice());
-    if (gain_ && profile_.levelMetering) {
+    if (gain_ && profile_.measuresLevel) {
         if (meterTimer_ != 0)
             runLoop_.StopTimer(meterTimer_);
         meterTimer_ = runLoop_.StartTimer(kMeterIntervalSeconds, [this] { gain_->updateBargraph(stream_->queue()); });

@@ -7,7 +7,7 @@
 #include "support/LogCapture.h"
 #include "audio/AudioStatusCodes.h"
 #include "audio/DeviceList.h"
-#include "audio/LevelMeter.h"
+#include "audio/ChannelLevels.h"
 #include "audio/ManualRunLoop.h"
 
 namespace {
@@ -124,7 +124,7 @@ TEST_F(StreamFixture, EachInputStreamReportsTheLinesItsOwnerAsksFor)
         FakeQueue* queue = services.LastQueue();
         EXPECT_EQ(queue->device, "usb");
         EXPECT_EQ(queue->runLoop != nullptr, c.onRunLoop);
-        EXPECT_EQ(queue->metering, c.profile->levelMetering);
+        EXPECT_EQ(queue->metering, c.profile->measuresLevel);
         ASSERT_EQ(queue->enqueued.size(), 3u);
         EXPECT_EQ(queue->enqueued.front()->audioDataByteSize, 44100u);
         EXPECT_EQ(log.Lines(), std::vector<std::string>(3, "myStruct.frameCount 11025"));
@@ -227,7 +227,7 @@ TEST_F(StreamFixture, LevelIsTheLeftPeakOfTheQueuesLastBuffer)
     CaptureStdout();
     stream.startSound(&inputs.at(0));
     GetCapturedStdout();
-    services.LastQueue()->levels = std::vector<AudioLevelMeter>{{0.3f, 0.75f}, {0.2f, 0.5f}};
+    services.LastQueue()->levels = std::vector<ChannelLevel>{{0.3f, 0.75f}, {0.2f, 0.5f}};
     EXPECT_EQ(LeftPeakLevel(stream.queue()), 0.75f);
     services.LastQueue()->levels.reset(); // a failed reading shows 0
     EXPECT_EQ(LeftPeakLevel(stream.queue()), 0.0f);

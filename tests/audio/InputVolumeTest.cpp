@@ -5,7 +5,7 @@
 #include "support/FakeAudioServices.h"
 #include "support/LogCapture.h"
 #include "audio/AudioStatusCodes.h"
-#include "audio/LevelMeter.h"
+#include "audio/ChannelLevels.h"
 
 namespace {
 

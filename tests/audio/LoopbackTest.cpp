@@ -7,7 +7,7 @@
 #include "audio/AudioStream.h"
 #include "audio/DeviceList.h"
 #include "audio/InputVolume.h"
-#include "audio/LevelMeter.h"
+#include "audio/ChannelLevels.h"
 #include "audio/ManualRunLoop.h"
 #include "audio/SystemAudioServices.h"
 

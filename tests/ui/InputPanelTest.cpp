@@ -105,7 +105,7 @@ TEST_F(InputPanelFixture, ControlsActOnTheSelectedDeviceAndAreSaved)
     shown.soundInputVolume2->setValue(500);
     EXPECT_EQ(audio.volumes[std::pair(41u, 2u)], 0.5f);
 
-    audio.LastQueue()->levels = std::vector<AudioLevelMeter>{{0.1f, 0.25f}};
+    audio.LastQueue()->levels = std::vector<ChannelLevel>{{0.1f, 0.25f}};
     runLoop.RunFor(std::chrono::milliseconds(120));
     EXPECT_GE(ticks.count(), 1);
     EXPECT_EQ(shown.volumeLevel->value(), 250);

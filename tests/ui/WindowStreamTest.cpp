@@ -145,7 +145,7 @@ TEST_F(WindowStreamFixture, InputStreamAppliesTheGainAfterEveryStartAndRunsOneMe
     EXPECT_TRUE(controls.sliderEnabled);     // the microphone's volume can be set
 
     // The meter shows the left peak of the running queue, and 0 when the reading fails.
-    audio.LastQueue()->levels = std::vector<AudioLevelMeter>{{0.3f, 0.75f}, {0.2f, 0.5f}};
+    audio.LastQueue()->levels = std::vector<ChannelLevel>{{0.3f, 0.75f}, {0.2f, 0.5f}};
     runLoop.RunUntil([&] { return controls.ticks >= 3; }, std::chrono::seconds(5));
     EXPECT_EQ(controls.lastLevel, 0.75f);
     audio.LastQueue()->levels.reset();

@@ -1,4 +1,4 @@
-#include "audio/LevelMeter.h"
+#include "audio/ChannelLevels.h"
 
 #include <algorithm>
 #include <array>
@@ -10,7 +10,7 @@ constexpr double kFullScale = 32768.0;
 }
 
 void MeasureLevels(const std::int16_t* samples, std::uint32_t frames, std::uint32_t channels,
-                   std::span<AudioLevelMeter> levels)
+                   std::span<ChannelLevel> levels)
 {
     const std::uint32_t measured = std::min<std::uint32_t>(channels, std::uint32_t(levels.size()));
     for (std::uint32_t channel = 0; channel < measured; ++channel) {
@@ -32,8 +32,8 @@ void MeasureLevels(const std::int16_t* samples, std::uint32_t frames, std::uint3
 float LeftPeakLevel(const StreamQueue* queue)
 {
     // Room for four channels; a failed reading leaves the space as it was: zero.
-    std::array<AudioLevelMeter, 4> levels{};
+    std::array<ChannelLevel, 4> levels{};
     if (queue)
-        queue->GetCurrentLevelMeter(levels);
+        queue->GetCurrentLevels(levels);
     return levels[0].peakPower;
 }
