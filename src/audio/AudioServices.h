@@ -25,7 +25,7 @@ using DeviceWatchID = std::uint64_t;
 enum class AudioSide { Input, Output };
 
 // One channel's level over the most recent buffer: linear amplitudes, 0 … 1 (1 is full scale).
-struct AudioLevelMeter {
+struct ChannelLevel {
     float averagePower = 0; // root mean square
     float peakPower = 0;    // largest magnitude
 };
@@ -41,9 +41,9 @@ public:
     virtual AudioStatus GetCurrentDevice(std::string& uid) const = 0;
     // A buffer of capacity bytes that lives as long as the queue. Not while running.
     virtual AudioStatus AllocateBuffer(std::uint32_t capacity, AudioQueueBuffer*& buffer) = 0;
-    virtual AudioStatus EnableLevelMetering(std::uint32_t on) = 0;
+    virtual AudioStatus EnableLevelMeasuring(std::uint32_t on) = 0;
     // Fills one entry per channel of the stream, as far as levels has room.
-    virtual AudioStatus GetCurrentLevelMeter(std::span<AudioLevelMeter> levels) const = 0;
+    virtual AudioStatus GetCurrentLevels(std::span<ChannelLevel> levels) const = 0;
     // Gaps in the output the device reported, or input frames dropped, since creation.
     virtual AudioStatus GetUnderrunCount(std::uint32_t& count) const = 0;
     virtual AudioStatus Start() = 0;
@@ -99,7 +99,7 @@ public:
 
     // False while the services do not know their devices yet: the sound server has not
     // answered the first connection attempt. A question asked meanwhile waits for that answer
-    // (up to a few seconds), so a window asks only once a watch tells it the devices are known.
+    // (up to a few seconds), so a caller asks only once a watch tells it the devices are known.
     virtual bool DevicesKnown() const { return true; }
     // Calls changed on runLoop's thread each time the device list may have changed: the sound
     // server answered for the first time, was lost, or was found again. Until UnwatchDevices,

@@ -29,7 +29,7 @@ inline constexpr AudioStatus kAudioQueueBufferEmpty = -66686;
 inline constexpr AudioStatus kAudioQueueRunning = -66684;
 // The queue has no more room for buffers.
 inline constexpr AudioStatus kAudioQueueTooManyBuffers = -66683;
-// Level metering was not turned on, or no buffer has been measured yet.
+// Level measuring was not turned on, or no buffer has been measured yet.
 inline constexpr AudioStatus kAudioQueueNoLevels = -66685;
 
 // What a stream's device fault (StreamQueue::DeviceFault) means, for messages.

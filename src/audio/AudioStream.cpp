@@ -3,29 +3,20 @@
 #include <cstring>
 
 #include "base/Log.h"
-#include "audio/AudioDeviceCatalogue.h"
 #include "audio/AudioStatusCodes.h"
-#include "audio/DevicePopup.h"
-#include "audio/InputGain.h"
+#include "audio/DeviceList.h"
 
 AudioStream::AudioStream(const StreamProfile& profile, AudioServices& services, RunLoop& runLoop,
-                         const AudioDeviceCatalogue& catalogue, const DevicePopup& popup,
-                         AudioQueueCallback callback, void* context, InputGain* gain)
-    : profile_(profile), services_(services), runLoop_(runLoop), catalogue_(catalogue),
-      popup_(popup), callback_(callback), context_(context), gain_(gain)
+                         AudioQueueCallback callback, void* context, const StreamStartLines& lines)
+    : profile_(profile), services_(services), runLoop_(runLoop), callback_(callback), context_(context),
+      lines_(lines)
 {
 }
 
-AudioStream::~AudioStream()
-{
-    if (bargraphTimer_ != 0)
-        runLoop_.StopTimer(bargraphTimer_);
-}
-
-void AudioStream::startSound()
+void AudioStream::startSound(const DeviceInfo* device)
 {
     const bool output = profile_.side == AudioSide::Output;
-    if (profile_.logsStartSound)
+    if (lines_.logsDevice)
         sonarith::Log("Start Sound");
     record_ = MakeStreamRecord(profile_.frameCount);
 
@@ -43,17 +34,14 @@ void AudioStream::startSound()
     }
     startStatus_ = status;
 
-    const std::optional<int> position =
-        SelectedCataloguePosition(catalogue_, profile_.side, popup_.indexOfSelectedItem());
-    const DeviceUID uid = position ? catalogue_.uid[*position] : DeviceUID{};
+    const DeviceUID uid = device ? device->uid : DeviceUID{};
     status = queue_ ? queue_->SetCurrentDevice(uid) : kAudioParameterError;
     bindStatus_ = status;
     if (status != 0)
         sonarith::Log("AudioQueueSetProperty err %d ", int(status));
-    if (profile_.logsStartSound)
-        sonarith::Log("Device: %s id %d UID: %s\n", position ? catalogue_.name[*position].c_str() : "",
-            position ? int(catalogue_.deviceID[*position]) : int(kAudioDeviceUnknown),
-            uid ? uid->c_str() : "(null)");
+    if (lines_.logsDevice)
+        sonarith::Log("Device: %s id %d UID: %s\n", device ? device->name.c_str() : "",
+            int(device ? device->deviceID : kAudioDeviceUnknown), uid ? uid->c_str() : "(null)");
 
     const std::uint32_t bufferBytes = StreamBufferBytes(profile_);
     for (std::uint32_t i = 0; i < kBuffersPerStream; ++i) {
@@ -67,32 +55,20 @@ void AudioStream::startSound()
             std::memset(buffer->audioData, 0, bufferBytes);
         }
         status = queue_ && buffer ? queue_->Enqueue(*buffer) : kAudioParameterError;
-        if (profile_.printsEnqueue)
+        if (lines_.printsEnqueue)
             sonarith::Print("AudioQueueEnqueueBuffer err %d\n", int(status));
     }
 
-    if (profile_.levelMetering) {
-        status = queue_ ? queue_->EnableLevelMetering(1) : kAudioParameterError;
+    if (profile_.measuresLevel) {
+        status = queue_ ? queue_->EnableLevelMeasuring(1) : kAudioParameterError;
         sonarith::Print("AudioQueueSetProperty err %d\n", int(status));
     }
 
     status = queue_ ? queue_->Start() : kAudioParameterError;
     if (startStatus_ == 0)
         startStatus_ = status;
-    if (profile_.startPrint)
-        sonarith::Print(profile_.startPrint, int(status));
-
-    if (profile_.levelMetering && gain_) {
-        if (bargraphTimer_ != 0)
-            runLoop_.StopTimer(bargraphTimer_);
-        bargraphTimer_ = runLoop_.StartTimer(kMeterIntervalSeconds,
-                                             [this] { gain_->updateBargraph(queue_.get()); });
-    }
-
-    if (profile_.appliesInputGain && gain_) {
-        gain_->SetInputGainSliderVisibility();
-        gain_->SetInputGain(float(gain_->controls().gainSliderValue() * kGainSliderScale));
-    }
+    if (lines_.startPrint)
+        sonarith::Print(lines_.startPrint, int(status));
 }
 
 void AudioStream::stopSound()

@@ -7,24 +7,30 @@
 #include "audio/RunLoop.h"
 #include "audio/StreamProfile.h"
 
-struct AudioDeviceCatalogue;
-class DevicePopup;
-class InputGain;
+struct DeviceInfo;
 
-// One window's stream: startSound sets up a queue on the device the window's popup selects
-// and starts it; stopSound stops and disposes of it. The profile says what differs between
-// the generator's output stream and the three analysers' input streams. Main thread only.
+// The lines a stream's owner adds to the report of every start, beside those each start
+// prints and logs.
+struct StreamStartLines {
+    bool logsDevice = false;          // "Start Sound" first, then the device bound
+    bool printsEnqueue = false;       // "AudioQueueEnqueueBuffer err %d" for each buffer
+    const char* startPrint = nullptr; // printed with the status of the queue's start, or none
+};
+
+// One stream on a device: startSound sets up a queue on the device and starts it; stopSound
+// stops and disposes of it. The profile says what differs between the generator's output
+// stream and the analysers' input streams. Main thread only.
 class AudioStream {
 public:
-    // gain is the window's input gain and meter (analyser windows), or none.
+    // With the profile's callbackOnRunLoop, the callback runs on runLoop's thread.
     AudioStream(const StreamProfile& profile, AudioServices& services, RunLoop& runLoop,
-                const AudioDeviceCatalogue& catalogue, const DevicePopup& popup,
-                AudioQueueCallback callback, void* context, InputGain* gain = nullptr);
-    ~AudioStream();
+                AudioQueueCallback callback, void* context, const StreamStartLines& lines = {});
     AudioStream(const AudioStream&) = delete;
     AudioStream& operator=(const AudioStream&) = delete;
 
-    void startSound();
+    // Starts on the device; with none (an empty list) the binding fails and the queue stays
+    // on the device it was created on. Starting again without a stop replaces the running queue.
+    void startSound(const DeviceInfo* device);
     void stopSound();
 
     // The running queue, or none before the first start or after a failed creation.
@@ -40,17 +46,14 @@ private:
     const StreamProfile& profile_;
     AudioServices& services_;
     RunLoop& runLoop_;
-    const AudioDeviceCatalogue& catalogue_;
-    const DevicePopup& popup_;
     const AudioQueueCallback callback_;
     void* const context_;
-    InputGain* const gain_;
+    const StreamStartLines lines_;
 
     StreamRecord record_{};
     std::unique_ptr<StreamQueue> queue_;
     // Queues whose stop failed are kept, stopped, and not disposed of.
     std::vector<std::unique_ptr<StreamQueue>> undisposed_;
-    RunLoop::TimerID bargraphTimer_ = 0;
     AudioStatus startStatus_ = 0;
     AudioStatus bindStatus_ = 0;
 };

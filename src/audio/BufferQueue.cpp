@@ -7,7 +7,7 @@
 
 #include "base/Log.h"
 #include "audio/AudioStatusCodes.h"
-#include "audio/LevelMeter.h"
+#include "audio/ChannelLevels.h"
 #include "audio/RunLoop.h"
 
 namespace {
@@ -120,17 +120,17 @@ AudioStatus BufferQueue::AllocateBuffer(std::uint32_t capacity, AudioQueueBuffer
     return kAudioNoError;
 }
 
-AudioStatus BufferQueue::EnableLevelMetering(std::uint32_t on)
+AudioStatus BufferQueue::EnableLevelMeasuring(std::uint32_t on)
 {
-    metering_.store(on != 0, std::memory_order_relaxed);
+    measuring_.store(on != 0, std::memory_order_relaxed);
     if (on == 0)
         measured_.store(false, std::memory_order_relaxed);
     return kAudioNoError;
 }
 
-AudioStatus BufferQueue::GetCurrentLevelMeter(std::span<AudioLevelMeter> levels) const
+AudioStatus BufferQueue::GetCurrentLevels(std::span<ChannelLevel> levels) const
 {
-    if (!metering_.load(std::memory_order_relaxed) || !measured_.load(std::memory_order_acquire))
+    if (!measuring_.load(std::memory_order_relaxed) || !measured_.load(std::memory_order_acquire))
         return kAudioQueueNoLevels;
     const std::size_t channels = std::min<std::size_t>(format_.mChannelsPerFrame, levels.size());
     for (std::size_t channel = 0; channel < channels; ++channel) {
@@ -256,8 +256,8 @@ void BufferQueue::Push(const std::byte* data, std::size_t bytes)
 
 void BufferQueue::FinishBuffer(Slot* slot)
 {
-    if (metering_.load(std::memory_order_relaxed)) {
-        std::array<AudioLevelMeter, kMaxChannels> levels{};
+    if (measuring_.load(std::memory_order_relaxed)) {
+        std::array<ChannelLevel, kMaxChannels> levels{};
         MeasureLevels(reinterpret_cast<const std::int16_t*>(slot->audioData),
                       slot->audioDataByteSize / format_.mBytesPerFrame, format_.mChannelsPerFrame,
                       levels);

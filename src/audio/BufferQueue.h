@@ -63,8 +63,8 @@ public:
     AudioStatus SetCurrentDevice(const DeviceUID& uid) override;
     AudioStatus GetCurrentDevice(std::string& uid) const override;
     AudioStatus AllocateBuffer(std::uint32_t capacity, AudioQueueBuffer*& buffer) override;
-    AudioStatus EnableLevelMetering(std::uint32_t on) override;
-    AudioStatus GetCurrentLevelMeter(std::span<AudioLevelMeter> levels) const override;
+    AudioStatus EnableLevelMeasuring(std::uint32_t on) override;
+    AudioStatus GetCurrentLevels(std::span<ChannelLevel> levels) const override;
     AudioStatus GetUnderrunCount(std::uint32_t& count) const override;
     AudioStatus Start() override;
     AudioStatus Stop(bool immediate) override;
@@ -121,7 +121,7 @@ private:
     std::shared_ptr<bool> alive_; // read and cleared on the run loop's thread
     bool running_ = false;
 
-    std::atomic<bool> metering_{false};
+    std::atomic<bool> measuring_{false};
     std::atomic<bool> measured_{false};
     std::array<std::atomic<float>, 2 * kMaxChannels> levels_{};
 

@@ -23,7 +23,9 @@ void DeviceWatchers::Remove(DeviceWatchID watch)
 void DeviceWatchers::Notify()
 {
     std::lock_guard lock(mutex_);
-    for (const auto& [id, watch] : watches_) {
+    // Not a structured binding: clang 14 does not let a lambda capture one.
+    for (const auto& entry : watches_) {
+        std::shared_ptr<Watch> watch = entry.second;
         watch->runLoop.Post([watch] {
             if (watch->active)
                 watch->changed();

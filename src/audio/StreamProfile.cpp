@@ -5,52 +5,28 @@ const StreamProfile kGeneratorStream{
     .side = AudioSide::Output,
     .frameCount = kOutputFramesPerBuffer,
     .callbackOnRunLoop = false,
-    .levelMetering = false,
-    .logsStartSound = true,
-    .printsEnqueue = false,
-    .startPrint = "AudioQueueStart err %d\n",
-    .appliesInputGain = false,
-    .logsUIDStatus = false,
-    .gainPreferenceKey = nullptr,
+    .measuresLevel = false,
 };
 
 const StreamProfile kSpectrumStream{
     .side = AudioSide::Input,
     .frameCount = kInputFramesPerBuffer,
     .callbackOnRunLoop = true,
-    .levelMetering = true,
-    .logsStartSound = false,
-    .printsEnqueue = true,
-    .startPrint = "AudioQueueStart err %d\n",
-    .appliesInputGain = true,
-    .logsUIDStatus = true,
-    .gainPreferenceKey = "SPECTRUM_soundInputVolume",
+    .measuresLevel = true,
 };
 
 const StreamProfile kWaterfallStream{
     .side = AudioSide::Input,
     .frameCount = kInputFramesPerBuffer,
     .callbackOnRunLoop = false,
-    .levelMetering = true,
-    .logsStartSound = false,
-    .printsEnqueue = true,
-    .startPrint = "zWaterfallQueueIn err %d\n",
-    .appliesInputGain = true,
-    .logsUIDStatus = false,
-    .gainPreferenceKey = "soundInputVolume",
+    .measuresLevel = true,
 };
 
 const StreamProfile kScopeStream{
     .side = AudioSide::Input,
     .frameCount = kInputFramesPerBuffer,
     .callbackOnRunLoop = true,
-    .levelMetering = false,
-    .logsStartSound = false,
-    .printsEnqueue = false,
-    .startPrint = nullptr,
-    .appliesInputGain = true,
-    .logsUIDStatus = false,
-    .gainPreferenceKey = "SCOPE_soundInputVolume",
+    .measuresLevel = false,
 };
 
 StreamRecord MakeStreamRecord(std::uint32_t frameCount)

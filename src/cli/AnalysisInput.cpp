@@ -2,7 +2,6 @@
 
 #include "base/AudioFormat.h"
 #include "base/Log.h"
-#include "audio/AudioDeviceCatalogue.h"
 #include "audio/AudioStatusCodes.h"
 #include "audio/ChooseAudioServices.h"
 #include "audio/ManualRunLoop.h"
@@ -28,13 +27,7 @@ constexpr StreamProfile kCaptureProfile{
     .side = AudioSide::Input,
     .frameCount = kAnalysisFramesPerBuffer,
     .callbackOnRunLoop = true,
-    .levelMetering = false,
-    .logsStartSound = false,
-    .printsEnqueue = false,
-    .startPrint = nullptr,
-    .appliesInputGain = false,
-    .logsUIDStatus = false,
-    .gainPreferenceKey = nullptr,
+    .measuresLevel = false,
 };
 
 void ReportLeftOver(std::uint64_t frames)
@@ -122,12 +115,9 @@ int FeedDevice(const AnalysisSource& source, AudioQueueCallback callback, void* 
     const std::unique_ptr<AudioServices> services = ChooseAudioServices(source.audioOptions, error);
     if (!services)
         return Fail("", error);
-    AudioDeviceCatalogue catalogue;
-    GetSoundDevices(*services, kCaptureProfile, catalogue);
-    const std::optional<int> item = FindNamedDevice("", catalogue, AudioSide::Input, source.device);
-    const std::optional<int> position =
-        item ? SelectedCataloguePosition(catalogue, AudioSide::Input, *item) : std::nullopt;
-    if (!position)
+    const std::optional<DeviceInfo> device =
+        FindNamedDevice("", ListDevices(*services), AudioSide::Input, source.device);
+    if (!device)
         return 1;
 
     const auto frames = std::uint64_t(source.seconds * sonarith::kSampleRate);
@@ -140,7 +130,7 @@ int FeedDevice(const AnalysisSource& source, AudioQueueCallback callback, void* 
         if (services->NewInputQueue(MakeStreamRecord(kAnalysisFramesPerBuffer), CaptureCallback, &feed,
                                     &runLoop, queue) != 0 || !queue)
             return Fail("", "cannot open an input stream");
-        if (const char* failed = StartCapture(*queue, catalogue.uid[std::size_t(*position)]))
+        if (const char* failed = StartCapture(*queue, device->uid))
             return Fail("", source.device + ": " + failed + " failed");
         const auto timeout = std::chrono::duration_cast<ManualRunLoop::Clock::duration>(
                                  std::chrono::duration<double>(source.seconds))

@@ -1,28 +1,22 @@
 #include "cli/DeviceChoice.h"
 
-#include <algorithm>
+#include <vector>
 
 #include "cli/CommandMessages.h"
 
-std::optional<int> FindNamedDevice(std::string_view command, const AudioDeviceCatalogue& catalogue,
-                                   AudioSide side, const std::string& wanted)
+std::optional<DeviceInfo> FindNamedDevice(std::string_view command, std::span<const DeviceInfo> devices,
+                                          AudioSide side, const std::string& wanted)
 {
-    if (const std::optional<int> item = FindPopupItem(catalogue, side, wanted))
-        return item;
+    const std::vector<DeviceInfo> onSide = DevicesOnSide(devices, side);
+    if (const std::optional<std::size_t> found = FindDevice(onSide, wanted))
+        return onSide[*found];
 
-    const bool output = side == AudioSide::Output;
-    const std::string sideName = output ? "output" : "input";
+    const std::string sideName = side == AudioSide::Output ? "output" : "input";
     std::string message = "no " + sideName + " device has the identifier or name '" + wanted +
                           "'; the " + sideName + " devices are:";
-    const auto& index = output ? catalogue.outputIndex : catalogue.inputIndex;
-    const int count = std::min(output ? catalogue.outputCount : catalogue.inputCount,
-                               AudioDeviceCatalogue::kMaxDevices);
-    for (int k = 0; k < count; ++k) {
-        const auto position = std::size_t(index[std::size_t(k)]);
-        message += "\n  " + catalogue.uid[position].value_or("(none)") + "  (" +
-                   catalogue.name[position] + ")";
-    }
-    if (count == 0)
+    for (const DeviceInfo& device : onSide)
+        message += "\n  " + device.uid.value_or("(none)") + "  (" + device.name + ")";
+    if (onSide.empty())
         message += "\n  (none)";
     ShowMessage(command, message);
     return std::nullopt;

@@ -5,9 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "audio/AudioDeviceCatalogue.h"
+#include "audio/DeviceList.h"
 #include "audio/ChooseAudioServices.h"
-#include "audio/StreamProfile.h"
 #include "cli/Command.h"
 #include "cli/CommandMessages.h"
 #include "cli/CommandOptions.h"
@@ -54,15 +53,14 @@ int ListDevices(const std::vector<std::string>& audioArguments)
         ShowMessage(kCommand, error);
         return 2;
     }
-    AudioDeviceCatalogue catalogue;
-    GetSoundDevices(*services, kGeneratorStream, catalogue);
+    const std::vector<DeviceInfo> devices = ListDevices(*services);
 
     std::vector<std::vector<std::string>> rows{
         {"position", "identifier", "name", "unique identifier", "inputs", "outputs"}};
-    for (int i = 0; i < catalogue.deviceCount; ++i) {
-        rows.push_back({std::to_string(i), std::to_string(catalogue.deviceID[i]), catalogue.name[i],
-                        catalogue.uid[i].value_or("(none)"), std::to_string(catalogue.inputChannels[i]),
-                        std::to_string(catalogue.outputChannels[i])});
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        const DeviceInfo& device = devices[i];
+        rows.push_back({std::to_string(i), std::to_string(device.deviceID), device.name, device.uid.value_or("(none)"),
+                        std::to_string(device.inputChannels), std::to_string(device.outputChannels)});
     }
     PrintTable(rows);
     return 0;

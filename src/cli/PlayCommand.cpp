@@ -6,11 +6,10 @@
 
 #include "base/AudioFormat.h"
 #include "base/Log.h"
-#include "audio/AudioDeviceCatalogue.h"
 #include "audio/AudioStatusCodes.h"
 #include "audio/AudioStream.h"
 #include "audio/ChooseAudioServices.h"
-#include "audio/DevicePopup.h"
+#include "audio/DeviceList.h"
 #include "audio/ManualRunLoop.h"
 #include "audio/StreamProfile.h"
 #include "cli/Command.h"
@@ -19,6 +18,7 @@
 #include "cli/DeviceChoice.h"
 #include "cli/GeneratorOptions.h"
 #include "generator/Generator.h"
+#include "generator/OutputStreamLines.h"
 #include "generator/RenderCycle.h"
 
 namespace {
@@ -60,17 +60,6 @@ ValueReader<double> Seconds()
             }};
 }
 
-// The command's device popup: the catalogue's output devices, one of them selected.
-class ChosenDevice final : public DevicePopup {
-public:
-    void removeAllItems() override { items.clear(); }
-    void addItemWithTitle(const std::string& title) override { items.push_back(title); }
-    int indexOfSelectedItem() const override { return selected; }
-
-    std::vector<std::string> items;
-    int selected = 0;
-};
-
 // The generator, and how many buffers the device has played: each one played comes back to
 // the callback, which renders the next into it. The callback runs on the queue's own thread.
 struct PlayedBuffers {
@@ -95,24 +84,22 @@ int Play(const PlayOptions& options)
     const std::unique_ptr<AudioServices> services = ChooseAudioServices(options.audioArguments, error);
     if (!services)
         return Fail(kCommand, error);
-    AudioDeviceCatalogue catalogue;
-    GetSoundDevices(*services, kGeneratorStream, catalogue);
-    ChosenDevice popup;
-    SetSoundDevices(catalogue, kGeneratorStream, popup);
+    const std::vector<DeviceInfo> devices = ListDevices(*services);
+    std::optional<DeviceInfo> device;
     if (!options.device.empty()) {
-        const std::optional<int> item =
-            FindNamedDevice(kCommand, catalogue, AudioSide::Output, options.device);
-        if (!item)
+        device = FindNamedDevice(kCommand, devices, AudioSide::Output, options.device);
+        if (!device)
             return 1;
-        popup.selected = *item;
-    } else if (catalogue.outputCount == 0) {
+    } else if (const std::vector<DeviceInfo> outputs = DevicesOnSide(devices, AudioSide::Output); !outputs.empty()) {
+        device = outputs.front();
+    } else {
         return Fail(kCommand, "there is no output device");
     }
 
     ManualRunLoop runLoop;
     PlayedBuffers played{generator.get()};
-    AudioStream stream(kGeneratorStream, *services, runLoop, catalogue, popup, RenderAndCount, &played);
-    stream.startSound();
+    AudioStream stream(kGeneratorStream, *services, runLoop, RenderAndCount, &played, kGeneratorStartLines);
+    stream.startSound(&*device);
     if (stream.startStatus() != 0) {
         stream.stopSound();
         return Fail(kCommand, "the output stream did not start (status " + std::to_string(stream.startStatus()) + ")");

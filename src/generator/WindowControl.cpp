@@ -3,6 +3,7 @@
 #include "base/AudioFormat.h"
 #include "base/Log.h"
 #include "audio/StreamProfile.h"
+#include "generator/OutputStreamLines.h"
 #include "generator/ChannelPreferences.h"
 #include "generator/Generator.h"
 #include "generator/RenderCycle.h"
@@ -88,7 +89,8 @@ WindowControl::WindowControl(const GeneratorWindowServices& services)
     statusBar()->addWidget(statusLine, 1);
     statusBar()->setSizeGripEnabled(false);
 
-    output_ = std::make_unique<WindowStream>(kGeneratorStream, services.services, *outputPopup,
+    output_ = std::make_unique<WindowStream>(kGeneratorStream, WindowStreamLines{kGeneratorStartLines},
+                                             services.services, *outputPopup,
                                              QStringLiteral("MAIN_outputPopup"), RenderOutputBuffer, &generator_,
                                              [this](const QString& text) { showStreamNotice(text); });
 

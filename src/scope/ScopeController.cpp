@@ -78,7 +78,9 @@ void ScopeController::awakeFromNib()
     SetWindowFrameAutosaveName(*this, services_.preferences, QStringLiteral("SCOPE_WINDOW_FRAME"));
 
     InputPanel& input = *ui.inputPanel;
-    input.attach(kScopeStream, services_, QStringLiteral("inputPopup"), ScopeInputCallback, scope_.get());
+    // The scope's stream adds no line of its own to the log.
+    input.attach(kScopeStream, {}, services_, QStringLiteral("inputPopup"), QStringLiteral("SCOPE_soundInputVolume"),
+                 ScopeInputCallback, scope_.get());
     input.stream().ListDevices();
     LoadScopeControls(services_.preferences, ui);
     input.LoadGainSliderValue();

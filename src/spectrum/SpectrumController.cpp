@@ -22,6 +22,13 @@ namespace {
 
 constexpr double kLabelGreyPerSliderStep = 0.001;
 
+// The spectrum's stream reports each buffer it enqueues and its start; its device list, the
+// status of each identifier read.
+constexpr WindowStreamLines kSpectrumStreamLines{
+    .start = {.printsEnqueue = true, .startPrint = "AudioQueueStart err %d\n"},
+    .listing = DeviceListTrace::kWithIdentifierStatus,
+};
+
 QString Key(const char* key)
 {
     return QLatin1String(key);
@@ -41,8 +48,8 @@ SpectrumController::SpectrumController(const WindowServices& services)
     sonarith::Log("- (void)init");
     ui.setupUi(this);
     ui.mainView->attach(*engine);
-    ui.inputPanel->attach(kSpectrumStream, services, Key(spectrumkeys::kInputPopup), SpectrumInputCallback,
-                          engine.get());
+    ui.inputPanel->attach(kSpectrumStream, kSpectrumStreamLines, services, Key(spectrumkeys::kInputPopup),
+                          Key(spectrumkeys::kInputVolume), SpectrumInputCallback, engine.get());
     awakeFromNib();
 }
 

@@ -6,8 +6,8 @@
 
 class Preferences;
 
-// The spectrum window's keys. The input device ("inputPopup", shared with the scope window)
-// and the gain slider ("SPECTRUM_soundInputVolume") are loaded and saved by the input panel.
+// The spectrum window's keys. The input device (kInputPopup, shared with the scope window)
+// and the gain slider (kInputVolume) are loaded and saved by the input panel.
 namespace spectrumkeys {
 inline constexpr const char* kStartFreq = "spectrumStartFreq";
 inline constexpr const char* kEndFreq = "spectrumEndFreq";
@@ -19,6 +19,7 @@ inline constexpr const char* kGridBrightness = "gridBrightness";
 inline constexpr const char* kFftSizePopup = "SPECTRUM_fftSizePopup";
 inline constexpr const char* kWindowPopup = "SPECTRUM_windowPopup";
 inline constexpr const char* kInputPopup = "inputPopup";
+inline constexpr const char* kInputVolume = "SPECTRUM_soundInputVolume";
 inline constexpr const char* kWindowFrame = "SPECTRUM_WINDOW_FRAME";
 } // namespace spectrumkeys
 

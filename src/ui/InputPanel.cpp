@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "audio/StreamProfile.h"
+#include "ui/Preferences.h"
 
 namespace {
 
@@ -71,12 +72,12 @@ InputPanel::InputPanel(QWidget* parent) : QWidget(parent)
 
 InputPanel::~InputPanel() = default;
 
-void InputPanel::attach(const StreamProfile& profile, const WindowServices& services, const QString& popupKey,
-                        AudioQueueCallback callback, void* context)
+void InputPanel::attach(const StreamProfile& profile, const WindowStreamLines& lines, const WindowServices& services,
+                        const QString& popupKey, const QString& gainKey, AudioQueueCallback callback, void* context)
 {
-    profile_ = &profile;
-    store_ = std::make_unique<PreferenceStoreAdapter>(services.preferences);
-    stream_ = std::make_unique<WindowStream>(profile, services, *inputPopup, popupKey, callback, context,
+    preferences_ = &services.preferences;
+    gainKey_ = gainKey;
+    stream_ = std::make_unique<WindowStream>(profile, lines, services, *inputPopup, popupKey, callback, context,
                                              [this](const QString& text) { showDeviceNotice(text); },
                                              static_cast<InputGainControls*>(this));
     connect(inputPopup, &QComboBox::activated, this, &InputPanel::doInputDevice);
@@ -86,12 +87,13 @@ void InputPanel::attach(const StreamProfile& profile, const WindowServices& serv
 void InputPanel::LoadGainSliderValue()
 {
     const QSignalBlocker quiet(soundInputVolume2);
-    soundInputVolume2->setValue(InputGain::LoadGainSliderValue(*store_, *profile_));
+    soundInputVolume2->setValue(InputGain::LoadGainSliderValue(*preferences_, gainKey_));
+    stream_->inputGain()->setFollowsDevice(!preferences_->hasKey(gainKey_));
 }
 
 void InputPanel::SaveGainSliderValue()
 {
-    InputGain::SaveGainSliderValue(*store_, *profile_, soundInputVolume2->value());
+    InputGain::SaveGainSliderValue(*preferences_, gainKey_, soundInputVolume2->value());
 }
 
 void InputPanel::doInputDevice()
@@ -124,6 +126,12 @@ void InputPanel::setGainSliderEnabled(bool enabled)
 double InputPanel::gainSliderValue() const
 {
     return soundInputVolume2->value();
+}
+
+void InputPanel::showGainSliderValue(double value)
+{
+    const QSignalBlocker quiet(soundInputVolume2);
+    soundInputVolume2->setValue(int(value));
 }
 
 std::string InputPanel::gainSliderDescription() const

@@ -5,8 +5,7 @@
 #include <memory>
 
 #include "audio/AudioServices.h"
-#include "audio/InputGain.h"
-#include "ui/PreferenceStoreAdapter.h"
+#include "ui/InputGain.h"
 #include "ui/WindowServices.h"
 #include "ui/WindowStream.h"
 
@@ -29,12 +28,13 @@ public:
     ~InputPanel() override;
 
     // Binds the panel to the window's input stream, whose callback gets context; once, before
-    // any other call. popupKey is where the popup's position is kept.
-    void attach(const StreamProfile& profile, const WindowServices& services, const QString& popupKey,
-                AudioQueueCallback callback, void* context);
+    // any other call. popupKey is where the popup's position is kept, gainKey the slider's.
+    void attach(const StreamProfile& profile, const WindowStreamLines& lines, const WindowServices& services,
+                const QString& popupKey, const QString& gainKey, AudioQueueCallback callback, void* context);
 
-    // The gain slider's stored value, under the profile's key: loaded as its integer part
-    // (without sending the slider's action) and saved widened to a double.
+    // The gain slider's stored value, under its key: loaded as its integer part (without
+    // sending the slider's action) and saved widened to a double. With none stored, the slider
+    // shows the device's volume at each start and leaves it alone until it is moved.
     void LoadGainSliderValue();
     void SaveGainSliderValue();
 
@@ -62,12 +62,13 @@ private:
     void showDeviceNotice(const QString& text);
     void setGainSliderEnabled(bool enabled) override;
     double gainSliderValue() const override;
+    void showGainSliderValue(double value) override;
     std::string gainSliderDescription() const override;
     void setLevel(float level) override;
     void meterTicked() override;
 
-    const StreamProfile* profile_ = nullptr;
-    std::unique_ptr<PreferenceStoreAdapter> store_;
+    Preferences* preferences_ = nullptr;
+    QString gainKey_;
     std::unique_ptr<WindowStream> stream_;
     QLabel* levelLabel_ = nullptr;
 };

@@ -185,6 +185,11 @@ QString Preferences::stringForKey(const QString& key) const
     return settings_.value(key).toString();
 }
 
+bool Preferences::hasKey(const QString& key) const
+{
+    return settings_.contains(key);
+}
+
 void Preferences::setFloat(const QString& key, float value)
 {
     settings_.setValue(key, ShortestExactText(value));

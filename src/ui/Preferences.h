@@ -35,6 +35,8 @@ public:
     long long integerForKey(const QString& key) const;
     bool boolForKey(const QString& key) const;
     QString stringForKey(const QString& key) const;
+    // Whether the key holds a value at all, of whatever type.
+    bool hasKey(const QString& key) const;
 
     // Numbers are written as their shortest text that reads back to the same value.
     void setFloat(const QString& key, float value);

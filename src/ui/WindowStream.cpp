@@ -8,9 +8,8 @@
 #include <vector>
 
 #include "audio/AudioStatusCodes.h"
-#include "audio/AudioStream.h"
-#include "audio/InputGain.h"
 #include "audio/StreamProfile.h"
+#include "ui/InputGain.h"
 #include "ui/Preferences.h"
 
 namespace {
@@ -37,28 +36,37 @@ QString BackText(AudioSide side, const QString& name)
 
 } // namespace
 
-WindowStream::WindowStream(const StreamProfile& profile, const WindowServices& services, QComboBox& popup,
-                           const QString& popupKey, AudioQueueCallback callback, void* context, Notice notice,
+WindowStream::WindowStream(const StreamProfile& profile, const WindowStreamLines& lines,
+                           const WindowServices& services, QComboBox& popup, const QString& popupKey,
+                           AudioQueueCallback callback, void* context, Notice notice,
                            InputGainControls* gainControls)
     : profile_(profile),
+      listing_(lines.listing),
       audio_(services.audio),
       preferences_(services.preferences),
       runLoop_(services.runLoop),
       popup_(popup),
       popupKey_(popupKey),
-      notice_(std::move(notice)),
-      devicePopup_(popup)
+      notice_(std::move(notice))
 {
-    if (gainControls)
-        gain_ = std::make_unique<InputGain>(audio_, catalogue_, devicePopup_, *gainControls);
-    stream_ = std::make_unique<AudioStream>(profile_, audio_, runLoop_, catalogue_, devicePopup_, callback,
-                                            context, gain_.get());
+    if (gainControls) {
+        gain_ = std::make_unique<InputGain>(
+            audio_,
+            [this] {
+                const DeviceInfo* device = SelectedDevice();
+                return device ? device->deviceID : kAudioDeviceUnknown;
+            },
+            *gainControls);
+    }
+    stream_ = std::make_unique<AudioStream>(profile_, audio_, runLoop_, callback, context, lines.start);
     watch_ = audio_.WatchDevices(runLoop_, [this] { DevicesChanged(); });
     checkTimer_ = runLoop_.StartTimer(kDeviceCheckSeconds, [this] { CheckDevice(); });
 }
 
 WindowStream::~WindowStream()
 {
+    if (meterTimer_ != 0)
+        runLoop_.StopTimer(meterTimer_);
     runLoop_.StopTimer(checkTimer_);
     audio_.UnwatchDevices(watch_);
 }
@@ -70,13 +78,41 @@ void WindowStream::GetSoundDevices()
         ShowNotice(Translated("Waiting for the sound server to answer…"));
         return;
     }
-    ::GetSoundDevices(audio_, profile_, catalogue_);
+    ListSide();
 }
 
 void WindowStream::SetSoundDevices()
 {
     if (!listWaiting_)
-        ::SetSoundDevices(catalogue_, profile_, devicePopup_);
+        FillPopup();
+}
+
+void WindowStream::ListSide()
+{
+    devices_ = DevicesOnSide(::ListDevices(audio_, listing_), profile_.side);
+}
+
+void WindowStream::FillPopup()
+{
+    popup_.clear();
+    for (const DeviceInfo& device : devices_)
+        popup_.addItem(QString::fromStdString(device.name));
+}
+
+const DeviceInfo* WindowStream::SelectedDevice() const
+{
+    if (devices_.empty())
+        return nullptr;
+    const int item = popup_.currentIndex();
+    return &devices_[item >= 0 && std::size_t(item) < devices_.size() ? std::size_t(item) : 0];
+}
+
+std::vector<DeviceUID> WindowStream::ListedUIDs() const
+{
+    std::vector<DeviceUID> uids;
+    for (const DeviceInfo& device : devices_)
+        uids.push_back(device.uid);
+    return uids;
 }
 
 void WindowStream::SelectStoredDevice()
@@ -100,7 +136,14 @@ void WindowStream::startSound()
         startWaiting_ = true;
         return;
     }
-    stream_->startSound();
+    stream_->startSound(SelectedDevice());
+    if (gain_ && profile_.measuresLevel) {
+        if (meterTimer_ != 0)
+            runLoop_.StopTimer(meterTimer_);
+        meterTimer_ = runLoop_.StartTimer(kMeterIntervalSeconds, [this] { gain_->updateBargraph(stream_->queue()); });
+    }
+    if (gain_)
+        gain_->ApplyAtStart();
     NoticeUnbound();
 }
 
@@ -150,6 +193,9 @@ void WindowStream::CheckDevice()
     NoticeLoss();
     if (lost_)
         Rebind();
+    // Another window or program may have moved the device's volume.
+    if (gain_)
+        gain_->ShowDeviceVolume();
 }
 
 void WindowStream::NoticeLoss()
@@ -166,10 +212,10 @@ void WindowStream::NoticeLoss()
 
 void WindowStream::NoticeUnbound()
 {
-    const std::optional<int> position = SelectedCataloguePosition(catalogue_, profile_.side, popup_.currentIndex());
-    if (lost_ || !position || !catalogue_.uid[*position] || !stream_->queue())
+    const DeviceInfo* device = SelectedDevice();
+    if (lost_ || !device || !device->uid || !stream_->queue())
         return;
-    const std::string& uid = *catalogue_.uid[*position];
+    const std::string& uid = *device->uid;
     if (BoundDevice() == uid)
         return;
     lost_ = LostDevice{uid, DeviceName(uid)};
@@ -186,13 +232,13 @@ void WindowStream::Rebind()
     // the popup alone.
     if (uid && std::find(listed.begin(), listed.end(), uid) == listed.end())
         return;
-    if (!lost_ && listed == CatalogueDeviceUIDs(catalogue_, profile_.side))
+    if (!lost_ && listed == ListedUIDs())
         return;
-    ::GetSoundDevices(audio_, profile_, catalogue_);
-    ::SetSoundDevices(catalogue_, profile_, devicePopup_);
-    const std::optional<int> item = uid ? FindPopupItem(catalogue_, profile_.side, *uid) : std::nullopt;
+    ListSide();
+    FillPopup();
+    const std::optional<std::size_t> item = uid ? FindDevice(devices_, *uid) : std::nullopt;
     if (item)
-        popup_.setCurrentIndex(*item);
+        popup_.setCurrentIndex(int(*item));
     else
         SelectStoredDevice();
     if (uid && !lost_)
@@ -218,8 +264,8 @@ std::optional<std::string> WindowStream::BoundDevice() const
 
 QString WindowStream::DeviceName(const std::string& uid) const
 {
-    const std::optional<int> item = FindPopupItem(catalogue_, profile_.side, uid);
-    return item ? popup_.itemText(*item) : QString::fromStdString(uid);
+    const std::optional<std::size_t> item = FindDevice(devices_, uid);
+    return item ? popup_.itemText(int(*item)) : QString::fromStdString(uid);
 }
 
 void WindowStream::ShowNotice(const QString& text)

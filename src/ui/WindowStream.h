@@ -7,30 +7,37 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "audio/AudioDeviceCatalogue.h"
 #include "audio/AudioServices.h"
+#include "audio/AudioStream.h"
+#include "audio/DeviceList.h"
 #include "audio/RunLoop.h"
-#include "ui/ComboDevicePopup.h"
 #include "ui/WindowServices.h"
 
-class AudioStream;
 class InputGain;
 class InputGainControls;
 class QComboBox;
 struct StreamProfile;
 
-// One window's stream with what it takes: the window's own catalogue of the devices of the
-// stream's side, its device popup filled from it and selected under the popup's key, and the
-// stream, started on the selected device and started again when the user picks another. An
-// input stream also carries the window's input gain and, when its profile meters, the
-// 0.05-second meter timer that drives the gain controls' level indicator. Main thread only.
+// Which lines a window's stream adds to the log: at each start, and while listing devices.
+struct WindowStreamLines {
+    StreamStartLines start;
+    DeviceListTrace listing = DeviceListTrace::kPlain;
+};
+
+// One window's stream with what it takes: the window's own list of the devices of the
+// stream's side, its device popup filled from it (item k is device k of the list) and
+// selected under the popup's key, and the stream, started on the selected device and started
+// again when the user picks another. An input stream also carries the window's input gain
+// and, when its profile meters, the 0.05-second meter timer that drives the gain controls'
+// level indicator. Main thread only.
 //
 // The stream never waits on the sound server. Until the server's first answer the devices
 // are not listed and the stream does not start (the window is told it waits); both happen
 // when the answer comes. When the
 // stream's device goes (the server died or froze, the device vanished), the window is told,
-// and as soon as the device is listed again the catalogue and popup are built anew and the
+// and as soon as the device is listed again the list and popup are built anew and the
 // stream starts again on that device, found by its unique identifier.
 class WindowStream {
 public:
@@ -39,19 +46,22 @@ public:
     using Notice = std::function<void(const QString& text)>;
 
     // How often the stream looks whether its device still delivers (and, once it is gone,
-    // whether it is listed again); how long the notice that it is back stays.
+    // whether it is listed again) and shows its input volume on the gain slider; how long the
+    // notice that it is back stays.
     static constexpr double kDeviceCheckSeconds = 0.5;
     static constexpr auto kBackNoticeDuration = std::chrono::seconds(5);
+    static constexpr double kMeterIntervalSeconds = 0.05;
 
-    // gainControls: the window's gain slider and level indicator (input streams), or none.
-    WindowStream(const StreamProfile& profile, const WindowServices& services, QComboBox& popup,
-                 const QString& popupKey, AudioQueueCallback callback, void* context, Notice notice,
-                 InputGainControls* gainControls = nullptr);
+    // gainControls: the window's gain slider and level indicator (input streams), or none;
+    // with them, the gain is applied at every start.
+    WindowStream(const StreamProfile& profile, const WindowStreamLines& lines, const WindowServices& services,
+                 QComboBox& popup, const QString& popupKey, AudioQueueCallback callback, void* context,
+                 Notice notice, InputGainControls* gainControls = nullptr);
     ~WindowStream();
     WindowStream(const WindowStream&) = delete;
     WindowStream& operator=(const WindowStream&) = delete;
 
-    // GetSoundDevices and SetSoundDevices: the catalogue is built and the popup filled.
+    // GetSoundDevices and SetSoundDevices: the devices are listed and the popup filled.
     void GetSoundDevices();
     void SetSoundDevices();
     // Selects the popup position stored under the popup's key; one that names no item (a run
@@ -70,7 +80,11 @@ public:
     // that was never filled leaves the stored position as it is.
     void SaveSelectedDevice();
 
-    const AudioDeviceCatalogue& catalogue() const { return catalogue_; }
+    // The device the popup selects; with no item selected, the first listed; none when the
+    // popup lists none.
+    const DeviceInfo* SelectedDevice() const;
+    // The devices the popup lists, in its order.
+    const std::vector<DeviceInfo>& devices() const { return devices_; }
     AudioStream& stream() { return *stream_; }
     InputGain* inputGain() { return gain_.get(); }
 
@@ -96,22 +110,27 @@ private:
     std::optional<std::string> BoundDevice() const;
     QString DeviceName(const std::string& uid) const;
     void ShowNotice(const QString& text);
+    // The listing and the popup's filling.
+    void ListSide();
+    void FillPopup();
+    std::vector<DeviceUID> ListedUIDs() const;
 
     const StreamProfile& profile_;
+    const DeviceListTrace listing_;
     AudioServices& audio_;
     Preferences& preferences_;
     RunLoop& runLoop_;
     QComboBox& popup_;
     const QString popupKey_;
     const Notice notice_;
-    AudioDeviceCatalogue catalogue_;
-    ComboDevicePopup devicePopup_;
+    std::vector<DeviceInfo> devices_;
     bool listWaiting_ = false;  // the devices are listed once the services know them
     bool startWaiting_ = false; // and the stream started after them
     std::optional<LostDevice> lost_;
     std::optional<std::chrono::steady_clock::time_point> backNoticeEnds_;
     DeviceWatchID watch_ = 0;
     RunLoop::TimerID checkTimer_ = 0;
+    RunLoop::TimerID meterTimer_ = 0;
     std::unique_ptr<InputGain> gain_;
     std::unique_ptr<AudioStream> stream_; // declared last: stops first
 };

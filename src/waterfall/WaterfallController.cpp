@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "audio/AudioDeviceCatalogue.h"
 #include "audio/StreamProfile.h"
 #include "base/Log.h"
 #include "base/NumericConversions.h"
@@ -25,6 +24,11 @@ namespace {
 
 // Play-through is set per channel: the master channel and the first two.
 constexpr std::uint32_t kPlayThroughChannels = 3;
+
+// The waterfall's stream reports each buffer it enqueues and its start in a line of its own.
+constexpr WindowStreamLines kWaterfallStreamLines{
+    .start = {.printsEnqueue = true, .startPrint = "zWaterfallQueueIn err %d\n"},
+};
 
 std::int32_t FieldIntegerValue(const QLineEdit& field)
 {
@@ -53,8 +57,8 @@ WaterfallController::WaterfallController(const WindowServices& services)
     WaterfallEngineState& engine = waterfall_->engine;
     BuildNewWindowCoeffs(waterfall_->settings.windowType.load(), std::int64_t(engine.waterfallFftLen.load()),
                          engine.windowCoeffs.data());
-    ui.inputPanel->attach(kWaterfallStream, services_, waterfallkeys::kInputPopup, WaterfallInputCallback,
-                          waterfall_.get());
+    ui.inputPanel->attach(kWaterfallStream, kWaterfallStreamLines, services_, waterfallkeys::kInputPopup,
+                          waterfallkeys::kInputVolume, WaterfallInputCallback, waterfall_.get());
     connect(ui.mainView, &WaterfallView::setMouseHz, this, &WaterfallController::setMouseHz);
     awakeFromNib();
 }
@@ -206,10 +210,8 @@ void WaterfallController::doTimestamp()
 
 AudioDeviceID WaterfallController::SelectedInputDevice() const
 {
-    const AudioDeviceCatalogue& catalogue = ui.inputPanel->stream().catalogue();
-    const std::optional<int> position =
-        SelectedCataloguePosition(catalogue, AudioSide::Input, ui.inputPanel->inputPopup->currentIndex());
-    return position ? catalogue.deviceID[*position] : kAudioDeviceUnknown;
+    const DeviceInfo* device = ui.inputPanel->stream().SelectedDevice();
+    return device ? device->deviceID : kAudioDeviceUnknown;
 }
 
 void WaterfallController::SetPlayThrough(AudioDeviceID device, std::uint32_t flag)

@@ -7,7 +7,7 @@
 class Preferences;
 
 // The waterfall window's preference keys, and the rules its stored values are loaded by.
-// The input popup's and the gain slider's keys are kept by the input panel.
+// The input popup's and the gain slider's values are kept by the input panel.
 namespace waterfallkeys {
 inline constexpr QLatin1String kStartingFreq("waterfallStartingFreq");
 inline constexpr QLatin1String kEndingFreq("waterfallEndingFreq");
@@ -16,6 +16,7 @@ inline constexpr QLatin1String kSpeedup("waterfallSpeedup");
 inline constexpr QLatin1String kReceiverKHz("waterfallReceiverkHz");
 inline constexpr QLatin1String kFftSizeLog2("fftSizeLog2");
 inline constexpr QLatin1String kInputPopup("WATERFALL_inputPopup");
+inline constexpr QLatin1String kInputVolume("soundInputVolume");
 inline constexpr QLatin1String kFftSizePopup("WATERFALL_fftSizePopup");
 inline constexpr QLatin1String kWindowPopup("WATERFALL_windowPopup");
 inline constexpr QLatin1String kMaxDB("WATERFALL_maxDB");

@@ -5,9 +5,9 @@
 #include "AudioTestSupport.h"
 #include "support/FakeAudioServices.h"
 #include "support/LogCapture.h"
-#include "audio/AudioDeviceCatalogue.h"
 #include "audio/AudioStatusCodes.h"
-#include "audio/InputGain.h"
+#include "audio/DeviceList.h"
+#include "audio/ChannelLevels.h"
 #include "audio/ManualRunLoop.h"
 
 namespace {
@@ -37,28 +37,27 @@ protected:
         services.defaultInput = "line";
     }
 
-    void Build(const StreamProfile& profile)
+    // The listed devices of the profile's side.
+    std::vector<DeviceInfo> Devices(const StreamProfile& profile)
     {
-        GetSoundDevices(services, profile, catalogue);
-        SetSoundDevices(catalogue, profile, popup);
+        return DevicesOnSide(ListDevices(services), profile.side);
     }
 
     FakeAudioServices services;
     ManualRunLoop runLoop;
-    AudioDeviceCatalogue catalogue;
-    TestPopup popup;
-    TestGainControls controls;
     Counter counter;
 };
 
+// The generator window's lines.
+constexpr StreamStartLines kDeviceAndStartLines{.logsDevice = true, .startPrint = "AudioQueueStart err %d\n"};
+
 TEST_F(StreamFixture, GeneratorStartQueuesThreeSilentBuffersOnTheChosenDevice)
 {
-    Build(kGeneratorStream);
-    popup.selected = 1;
-    AudioStream stream(kGeneratorStream, services, runLoop, catalogue, popup, Counter::Callback, &counter);
+    const std::vector<DeviceInfo> outputs = Devices(kGeneratorStream);
+    AudioStream stream(kGeneratorStream, services, runLoop, Counter::Callback, &counter, kDeviceAndStartLines);
     LogCapture log;
     CaptureStdout();
-    stream.startSound();
+    stream.startSound(&outputs.at(1));
     EXPECT_EQ(GetCapturedStdout(), "AudioQueueNewOutput err 0\n"
                                    "AudioQueueAllocateBuffer err 0\n"
                                    "AudioQueueAllocateBuffer err 0\n"
@@ -88,71 +87,61 @@ TEST_F(StreamFixture, GeneratorStartQueuesThreeSilentBuffersOnTheChosenDevice)
     EXPECT_EQ(counter.calls, 1); // the first silent buffer came back to the callback
 }
 
-TEST_F(StreamFixture, EachInputStreamReportsAsItsWindowDoes)
+TEST_F(StreamFixture, EachInputStreamReportsTheLinesItsOwnerAsksFor)
 {
     struct Case {
         const StreamProfile* profile;
+        StreamStartLines lines;
         const char* printed;
         bool onRunLoop;
     } cases[] = {
-        {&kSpectrumStream,
+        {&kSpectrumStream, {.printsEnqueue = true, .startPrint = "AudioQueueStart err %d\n"},
          "AudioQueueNewInput err 0\n"
          "AudioQueueAllocateBuffer err 0\nAudioQueueEnqueueBuffer err 0\n"
          "AudioQueueAllocateBuffer err 0\nAudioQueueEnqueueBuffer err 0\n"
          "AudioQueueAllocateBuffer err 0\nAudioQueueEnqueueBuffer err 0\n"
          "AudioQueueSetProperty err 0\nAudioQueueStart err 0\n",
          true},
-        {&kWaterfallStream,
+        {&kWaterfallStream, {.printsEnqueue = true, .startPrint = "zWaterfallQueueIn err %d\n"},
          "AudioQueueNewInput err 0\n"
          "AudioQueueAllocateBuffer err 0\nAudioQueueEnqueueBuffer err 0\n"
          "AudioQueueAllocateBuffer err 0\nAudioQueueEnqueueBuffer err 0\n"
          "AudioQueueAllocateBuffer err 0\nAudioQueueEnqueueBuffer err 0\n"
          "AudioQueueSetProperty err 0\nzWaterfallQueueIn err 0\n",
          false},
-        {&kScopeStream,
+        {&kScopeStream, {},
          "AudioQueueNewInput err 0\n"
          "AudioQueueAllocateBuffer err 0\nAudioQueueAllocateBuffer err 0\nAudioQueueAllocateBuffer err 0\n",
          true},
     };
     for (const Case& c : cases) {
-        Build(*c.profile);
-        popup.selected = 1;
-        controls.sliderValue = 700;
-        InputGain gain(services, catalogue, popup, controls);
-        AudioStream stream(*c.profile, services, runLoop, catalogue, popup, Counter::Callback, &counter, &gain);
+        const std::vector<DeviceInfo> inputs = Devices(*c.profile);
+        AudioStream stream(*c.profile, services, runLoop, Counter::Callback, &counter, c.lines);
         LogCapture log;
         CaptureStdout();
-        stream.startSound();
+        stream.startSound(&inputs.at(1));
         EXPECT_EQ(GetCapturedStdout(), c.printed);
         FakeQueue* queue = services.LastQueue();
         EXPECT_EQ(queue->device, "usb");
         EXPECT_EQ(queue->runLoop != nullptr, c.onRunLoop);
-        EXPECT_EQ(queue->metering, c.profile->levelMetering);
+        EXPECT_EQ(queue->metering, c.profile->measuresLevel);
         ASSERT_EQ(queue->enqueued.size(), 3u);
         EXPECT_EQ(queue->enqueued.front()->audioDataByteSize, 44100u);
-        EXPECT_EQ(runLoop.TimerCount(), c.profile->levelMetering ? 1u : 0u);
-        // The gain follows the slider at every start, on the device the popup shows.
-        EXPECT_FLOAT_EQ(services.volumes[std::pair(12u, 1u)], 0.7f);
-        EXPECT_FLOAT_EQ(services.volumes[std::pair(12u, 2u)], 0.7f);
-        EXPECT_TRUE(log.Contains("AudioObjectHasProperty NO making slider invisible"));
-        EXPECT_FALSE(controls.sliderEnabled);
-        EXPECT_FALSE(log.Contains("Start Sound"));
+        EXPECT_EQ(log.Lines(), std::vector<std::string>(3, "myStruct.frameCount 11025"));
     }
 }
 
 TEST_F(StreamFixture, DeviceChangeStopsDisposesAndStartsOnTheNewDevice)
 {
-    Build(kSpectrumStream);
-    InputGain gain(services, catalogue, popup, controls);
-    AudioStream stream(kSpectrumStream, services, runLoop, catalogue, popup, Counter::Callback, &counter, &gain);
+    const std::vector<DeviceInfo> inputs = Devices(kSpectrumStream);
+    AudioStream stream(kSpectrumStream, services, runLoop, Counter::Callback, &counter);
     CaptureStdout();
-    stream.startSound();
+    stream.startSound(&inputs.at(0));
     EXPECT_EQ(services.LastQueue()->device, "line");
     for (int selected : {1, 0, 1}) {
         LogCapture log;
-        popup.selected = selected;
         stream.stopSound();
-        stream.startSound();
+        stream.startSound(&inputs.at(std::size_t(selected)));
         const auto lines = log.Lines();
         ASSERT_GE(lines.size(), 2u);
         EXPECT_EQ(lines[0], "Stop Sound");
@@ -162,22 +151,21 @@ TEST_F(StreamFixture, DeviceChangeStopsDisposesAndStartsOnTheNewDevice)
     }
     GetCapturedStdout();
     EXPECT_EQ(services.queuesCreated, 4);
-    EXPECT_EQ(runLoop.TimerCount(), 1u); // one meter timer, whatever the restarts
 }
 
 TEST_F(StreamFixture, FailedStopIsLoggedAndTheQueueIsNotDisposedOf)
 {
-    Build(kScopeStream);
-    AudioStream stream(kScopeStream, services, runLoop, catalogue, popup, Counter::Callback, &counter);
+    const std::vector<DeviceInfo> inputs = Devices(kScopeStream);
+    AudioStream stream(kScopeStream, services, runLoop, Counter::Callback, &counter);
     CaptureStdout();
-    stream.startSound();
+    stream.startSound(&inputs.at(0));
     services.LastQueue()->stopStatus = kAudioServerNotRunning;
     LogCapture log;
     stream.stopSound();
     EXPECT_TRUE(log.Contains("AudioQueueStop err " + std::to_string(kAudioServerNotRunning)));
     EXPECT_EQ(services.queues.size(), 1u);
     EXPECT_TRUE(services.LastQueue()->stopped);
-    stream.startSound();
+    stream.startSound(&inputs.at(0));
     GetCapturedStdout();
     EXPECT_EQ(services.queues.size(), 2u);
 }
@@ -185,11 +173,11 @@ TEST_F(StreamFixture, FailedStopIsLoggedAndTheQueueIsNotDisposedOf)
 TEST_F(StreamFixture, MissingIdentifierIsLoggedAndTheStartGoesOn)
 {
     services.devices[0].uid.reset();
-    Build(kGeneratorStream);
-    AudioStream stream(kGeneratorStream, services, runLoop, catalogue, popup, Counter::Callback, &counter);
+    const std::vector<DeviceInfo> outputs = Devices(kGeneratorStream);
+    AudioStream stream(kGeneratorStream, services, runLoop, Counter::Callback, &counter, kDeviceAndStartLines);
     LogCapture log;
     CaptureStdout();
-    stream.startSound();
+    stream.startSound(&outputs.at(0));
     EXPECT_NE(GetCapturedStdout().find("AudioQueueStart err 0\n"), std::string::npos);
     EXPECT_TRUE(log.Contains("AudioQueueSetProperty err " + std::to_string(kAudioParameterError) + " "));
     EXPECT_TRUE(log.Contains("Device: Speakers id 10 UID: (null)"));
@@ -200,12 +188,12 @@ TEST_F(StreamFixture, MissingIdentifierIsLoggedAndTheStartGoesOn)
 TEST_F(StreamFixture, FailedCreationReportsEveryFollowingStep)
 {
     services.newQueueStatus = kAudioServerNotRunning;
-    Build(kWaterfallStream);
-    InputGain gain(services, catalogue, popup, controls);
-    AudioStream stream(kWaterfallStream, services, runLoop, catalogue, popup, Counter::Callback, &counter, &gain);
+    const std::vector<DeviceInfo> inputs = Devices(kWaterfallStream);
+    AudioStream stream(kWaterfallStream, services, runLoop, Counter::Callback, &counter,
+                       {.printsEnqueue = true, .startPrint = "zWaterfallQueueIn err %d\n"});
     LogCapture log;
     CaptureStdout();
-    stream.startSound();
+    stream.startSound(&inputs.at(0));
     const std::string bad = std::to_string(kAudioParameterError);
     EXPECT_EQ(GetCapturedStdout(), "AudioQueueNewInput err " + std::to_string(kAudioServerNotRunning) + "\n" +
                                        "AudioQueueAllocateBuffer err " + bad + "\nAudioQueueEnqueueBuffer err " + bad + "\n" +
@@ -214,27 +202,35 @@ TEST_F(StreamFixture, FailedCreationReportsEveryFollowingStep)
                                        "AudioQueueSetProperty err " + bad + "\nzWaterfallQueueIn err " + bad + "\n");
     EXPECT_TRUE(log.Contains("AudioQueueSetProperty err " + bad + " "));
     EXPECT_EQ(stream.queue(), nullptr);
-    // The meter ticks without a queue and shows no level.
+    // A level read without a queue is none.
     stream.stopSound();
-    gain.updateBargraph(stream.queue());
-    EXPECT_EQ(controls.lastLevel, 0.0f);
+    EXPECT_EQ(LeftPeakLevel(stream.queue()), 0.0f);
 }
 
-TEST_F(StreamFixture, MeterTimerShowsTheLeftPeakOfTheRunningQueue)
+TEST_F(StreamFixture, WithoutADeviceTheStreamStartsWhereItWasCreated)
 {
-    Build(kSpectrumStream);
-    InputGain gain(services, catalogue, popup, controls);
-    AudioStream stream(kSpectrumStream, services, runLoop, catalogue, popup, Counter::Callback, &counter, &gain);
+    AudioStream stream(kGeneratorStream, services, runLoop, Counter::Callback, &counter, kDeviceAndStartLines);
+    LogCapture log;
     CaptureStdout();
-    stream.startSound();
+    stream.startSound(nullptr);
     GetCapturedStdout();
-    services.LastQueue()->levels = std::vector<AudioLevelMeter>{{0.3f, 0.75f}, {0.2f, 0.5f}};
-    runLoop.RunUntil([&] { return controls.ticks >= 3; }, std::chrono::seconds(5));
-    EXPECT_EQ(controls.lastLevel, 0.75f);
+    EXPECT_TRUE(log.Contains("AudioQueueSetProperty err " + std::to_string(kAudioParameterError) + " "));
+    EXPECT_TRUE(log.Contains("Device:  id 0 UID: (null)"));
+    EXPECT_EQ(services.LastQueue()->device, "speakers");
+    EXPECT_TRUE(services.LastQueue()->started);
+}
+
+TEST_F(StreamFixture, LevelIsTheLeftPeakOfTheQueuesLastBuffer)
+{
+    const std::vector<DeviceInfo> inputs = Devices(kSpectrumStream);
+    AudioStream stream(kSpectrumStream, services, runLoop, Counter::Callback, &counter);
+    CaptureStdout();
+    stream.startSound(&inputs.at(0));
+    GetCapturedStdout();
+    services.LastQueue()->levels = std::vector<ChannelLevel>{{0.3f, 0.75f}, {0.2f, 0.5f}};
+    EXPECT_EQ(LeftPeakLevel(stream.queue()), 0.75f);
     services.LastQueue()->levels.reset(); // a failed reading shows 0
-    const int ticks = controls.ticks;
-    runLoop.RunUntil([&] { return controls.ticks > ticks; }, std::chrono::seconds(5));
-    EXPECT_EQ(controls.lastLevel, 0.0f);
+    EXPECT_EQ(LeftPeakLevel(stream.queue()), 0.0f);
 }
 
 } // namespace

@@ -9,40 +9,7 @@
 #include <vector>
 
 #include "audio/AudioTypes.h"
-#include "audio/DevicePopup.h"
-#include "audio/InputGain.h"
 #include "base/AudioFormat.h"
-
-class TestPopup final : public DevicePopup {
-public:
-    void removeAllItems() override { items.clear(); }
-    void addItemWithTitle(const std::string& title) override { items.push_back(title); }
-    int indexOfSelectedItem() const override { return selected; }
-
-    std::vector<std::string> items;
-    int selected = 0;
-};
-
-class TestGainControls final : public InputGainControls {
-public:
-    void setGainSliderEnabled(bool enabled) override { sliderEnabled = enabled; }
-    double gainSliderValue() const override { return sliderValue; }
-    std::string gainSliderDescription() const override { return "slider"; }
-    void setLevel(float level) override
-    {
-        lastLevel = level;
-        highestLevel = std::max(highestLevel, level);
-        ++levelsShown;
-    }
-    void meterTicked() override { ++ticks; }
-
-    bool sliderEnabled = false;
-    double sliderValue = 1000;
-    float lastLevel = -1;
-    float highestLevel = 0;
-    int levelsShown = 0;
-    int ticks = 0;
-};
 
 // An output callback playing a sine of the given frequency and amplitude on both channels.
 struct ToneSource {

@@ -4,9 +4,10 @@
 
 #include "AudioTestSupport.h"
 #include "support/LogCapture.h"
-#include "audio/AudioDeviceCatalogue.h"
 #include "audio/AudioStream.h"
-#include "audio/InputGain.h"
+#include "audio/DeviceList.h"
+#include "audio/InputVolume.h"
+#include "audio/ChannelLevels.h"
 #include "audio/ManualRunLoop.h"
 #include "audio/SystemAudioServices.h"
 
@@ -19,32 +20,32 @@ TEST(Loopback, IsTheOnlyDeviceWithoutAServerAndCarriesAToneEndToEnd)
 {
     LogCapture log;
     SystemAudioServices services(AudioMode::Auto, kNoServer);
-    AudioDeviceCatalogue outputCatalogue, inputCatalogue;
-    GetSoundDevices(services, kGeneratorStream, outputCatalogue);
+    const std::vector<DeviceInfo> devices = ListDevices(services);
     // The list waited for the server's answer, which is logged.
     EXPECT_TRUE(log.ContainsPart("Sonarith Loopback is the only audio device"));
-    GetSoundDevices(services, kSpectrumStream, inputCatalogue);
-    ASSERT_EQ(outputCatalogue.deviceCount, 1);
-    EXPECT_EQ(outputCatalogue.name[0], "Sonarith Loopback");
-    EXPECT_EQ(outputCatalogue.uid[0], "sonarith-loopback");
-    EXPECT_EQ(outputCatalogue.outputChannels[0], 2);
-    EXPECT_EQ(inputCatalogue.inputChannels[0], 2);
+    ASSERT_EQ(devices.size(), 1u);
+    const DeviceInfo& loopback = devices[0];
+    EXPECT_EQ(loopback.name, "Sonarith Loopback");
+    EXPECT_EQ(loopback.uid, "sonarith-loopback");
+    EXPECT_EQ(loopback.outputChannels, 2);
+    EXPECT_EQ(loopback.inputChannels, 2);
 
     ManualRunLoop runLoop;
-    TestPopup outputPopup, inputPopup;
     ToneSource tone{.frequency = 1000.0, .amplitude = 32767.0};
     Capture capture;
-    TestGainControls controls;
-    InputGain gain(services, inputCatalogue, inputPopup, controls);
-    AudioStream output(kGeneratorStream, services, runLoop, outputCatalogue, outputPopup,
-                       ToneSource::Render, &tone);
-    AudioStream input(kSpectrumStream, services, runLoop, inputCatalogue, inputPopup,
-                      Capture::Receive, &capture, &gain);
-    output.startSound();
-    input.startSound();
-    EXPECT_FALSE(controls.sliderEnabled); // no settable input volume
+    AudioStream output(kGeneratorStream, services, runLoop, ToneSource::Render, &tone);
+    AudioStream input(kSpectrumStream, services, runLoop, Capture::Receive, &capture);
+    output.startSound(&loopback);
+    input.startSound(&loopback);
+    EXPECT_FALSE(CanSetInputVolume(services, loopback.deviceID));
 
-    ASSERT_TRUE(runLoop.RunUntil([&] { return capture.buffers >= 8; }, kPatience));
+    float highestLevel = 0;
+    ASSERT_TRUE(runLoop.RunUntil(
+        [&] {
+            highestLevel = std::max(highestLevel, LeftPeakLevel(input.queue()));
+            return capture.buffers >= 8;
+        },
+        kPatience));
     input.stopSound();
     output.stopSound();
 
@@ -62,17 +63,16 @@ TEST(Loopback, IsTheOnlyDeviceWithoutAServerAndCarriesAToneEndToEnd)
     ASSERT_TRUE(measure.found);
     EXPECT_NEAR(measure.frequency, 1000.0, 1.0);
     EXPECT_NEAR(measure.rms, tone.amplitude / std::sqrt(2.0), 0.01 * tone.amplitude);
-    // The meter saw the full-scale tone.
-    EXPECT_GT(controls.highestLevel, 0.99f);
+    // The level read saw the full-scale tone.
+    EXPECT_GT(highestLevel, 0.99f);
 }
 
 TEST(Loopback, OnlyDeviceInLoopbackMode)
 {
     SystemAudioServices services(AudioMode::Loopback);
-    AudioDeviceCatalogue catalogue;
-    GetSoundDevices(services, kGeneratorStream, catalogue);
-    ASSERT_EQ(catalogue.deviceCount, 1);
-    EXPECT_EQ(catalogue.deviceID[0], LoopbackDevice::kDeviceID);
+    const std::vector<DeviceInfo> devices = ListDevices(services);
+    ASSERT_EQ(devices.size(), 1u);
+    EXPECT_EQ(devices[0].deviceID, LoopbackDevice::kDeviceID);
     float volume = 0;
     EXPECT_NE(services.SetInputVolume(LoopbackDevice::kDeviceID, 1, 0.5f), 0);
     EXPECT_NE(services.GetInputVolume(LoopbackDevice::kDeviceID, 1, volume), 0);

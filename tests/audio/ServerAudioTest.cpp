@@ -6,10 +6,11 @@
 #include "AudioTestSupport.h"
 #include "support/LogCapture.h"
 #include "support/SoundServer.h"
-#include "audio/AudioDeviceCatalogue.h"
 #include "audio/AudioStatusCodes.h"
 #include "audio/AudioStream.h"
-#include "audio/InputGain.h"
+#include "audio/DeviceList.h"
+#include "audio/InputVolume.h"
+#include "audio/ChannelLevels.h"
 #include "audio/LoopbackDevice.h"
 #include "audio/ManualRunLoop.h"
 #include "audio/SystemAudioServices.h"
@@ -21,13 +22,13 @@ using testing::internal::GetCapturedStdout;
 
 constexpr auto kPatience = std::chrono::seconds(20);
 
-int PositionOf(const AudioDeviceCatalogue& catalogue, const std::string& uid)
+// The generator window's lines.
+constexpr StreamStartLines kDeviceAndStartLines{.logsDevice = true, .startPrint = "AudioQueueStart err %d\n"};
+
+int PositionOf(const std::vector<DeviceInfo>& devices, const std::string& uid)
 {
-    for (int i = 0; i < catalogue.deviceCount; ++i) {
-        if (catalogue.uid[i] == uid)
-            return i;
-    }
-    return -1;
+    const std::optional<std::size_t> found = FindDevice(devices, uid);
+    return found ? int(*found) : -1;
 }
 
 class ServerAudio : public testing::Test {
@@ -37,21 +38,22 @@ protected:
         RequireSoundServer();
         ASSERT_TRUE(sink.Loaded()) << sink.module;
         services = std::make_unique<SystemAudioServices>(AudioMode::Auto);
-        GetSoundDevices(*services, kGeneratorStream, outputs);
-        GetSoundDevices(*services, kSpectrumStream, inputs);
-        outputPopup.selected = FindPopupItem(outputs, AudioSide::Output, sink.name).value_or(-1);
-        inputPopup.selected = FindPopupItem(inputs, AudioSide::Input, sink.name + ".monitor").value_or(-1);
-        // A catalogue holds 20 devices: too many sinks left on the server hide this one.
-        ASSERT_GE(outputPopup.selected, 0) << outputs.deviceCount << " devices listed";
-        ASSERT_GE(inputPopup.selected, 0) << inputs.deviceCount << " devices listed";
+        const std::vector<DeviceInfo> devices = ListDevices(*services);
+        const std::vector<DeviceInfo> outputs = DevicesOnSide(devices, AudioSide::Output);
+        const std::vector<DeviceInfo> inputs = DevicesOnSide(devices, AudioSide::Input);
+        const std::optional<std::size_t> sinkAt = FindDevice(outputs, sink.name);
+        const std::optional<std::size_t> monitorAt = FindDevice(inputs, sink.name + ".monitor");
+        // A list holds 20 devices: too many sinks left on the server hide this one.
+        ASSERT_TRUE(sinkAt) << devices.size() << " devices listed";
+        ASSERT_TRUE(monitorAt) << devices.size() << " devices listed";
+        toSink = outputs[*sinkAt];
+        fromMonitor = inputs[*monitorAt];
     }
 
     TestSink sink;
     std::unique_ptr<SystemAudioServices> services;
-    AudioDeviceCatalogue outputs, inputs;
-    TestPopup outputPopup, inputPopup;
+    DeviceInfo toSink, fromMonitor;
     ManualRunLoop runLoop;
-    TestGainControls controls;
 };
 
 // Every other test plays into a null sink of its own (see TestSink); this one only reads.
@@ -59,26 +61,24 @@ TEST(ServerCatalogue, ListsSinksAndSourcesThenTheLoopback)
 {
     RequireSoundServer();
     SystemAudioServices services(AudioMode::Auto);
-    AudioDeviceCatalogue outputs, inputs;
-    GetSoundDevices(services, kGeneratorStream, outputs);
-    GetSoundDevices(services, kSpectrumStream, inputs);
-    const int sinkAt = PositionOf(outputs, "test");
-    const int monitorAt = PositionOf(outputs, "test.monitor");
+    const std::vector<DeviceInfo> devices = ListDevices(services);
+    const int sinkAt = PositionOf(devices, "test");
+    const int monitorAt = PositionOf(devices, "test.monitor");
     ASSERT_GE(sinkAt, 0);
     ASSERT_GE(monitorAt, 0);
-    EXPECT_EQ(outputs.name[sinkAt], "Test-Sink");
-    EXPECT_EQ(outputs.outputChannels[sinkAt], 2);
-    EXPECT_EQ(outputs.inputChannels[sinkAt], 0);
-    EXPECT_EQ(outputs.outputChannels[monitorAt], 0);
-    EXPECT_EQ(outputs.inputChannels[monitorAt], 2);
-    EXPECT_NE(outputs.deviceID[sinkAt], outputs.deviceID[monitorAt]);
-    const int last = outputs.deviceCount - 1;
-    EXPECT_EQ(outputs.uid[last], LoopbackDevice::kUID);
-    EXPECT_EQ(outputs.name[last], LoopbackDevice::kName);
-    // Every window's catalogue gives a device the same identifier.
-    const int inputMonitorAt = PositionOf(inputs, "test.monitor");
-    ASSERT_GE(inputMonitorAt, 0);
-    EXPECT_EQ(inputs.deviceID[inputMonitorAt], outputs.deviceID[monitorAt]);
+    EXPECT_EQ(devices[sinkAt].name, "Test-Sink");
+    EXPECT_EQ(devices[sinkAt].outputChannels, 2);
+    EXPECT_EQ(devices[sinkAt].inputChannels, 0);
+    EXPECT_EQ(devices[monitorAt].outputChannels, 0);
+    EXPECT_EQ(devices[monitorAt].inputChannels, 2);
+    EXPECT_NE(devices[sinkAt].deviceID, devices[monitorAt].deviceID);
+    EXPECT_EQ(devices.back().uid, LoopbackDevice::kUID);
+    EXPECT_EQ(devices.back().name, LoopbackDevice::kName);
+    // Every listing gives a device the same identifier.
+    const std::vector<DeviceInfo> again = ListDevices(services);
+    const int againMonitorAt = PositionOf(again, "test.monitor");
+    ASSERT_GE(againMonitorAt, 0);
+    EXPECT_EQ(again[againMonitorAt].deviceID, devices[monitorAt].deviceID);
 }
 
 TEST(ServerCatalogue, DevicesThatAppearBetweenSizeAndListLeaveTheLoopbackListed)
@@ -99,21 +99,27 @@ TEST_F(ServerAudio, ToneIntoTheNullSinkIsCapturedFromItsMonitor)
 {
     ToneSource tone{.frequency = 1000.0, .amplitude = 32767.0};
     Capture capture;
-    InputGain gain(*services, inputs, inputPopup, controls);
-    AudioStream output(kGeneratorStream, *services, runLoop, outputs, outputPopup, ToneSource::Render, &tone);
+    AudioStream output(kGeneratorStream, *services, runLoop, ToneSource::Render, &tone, kDeviceAndStartLines);
     // The waterfall's stream: its callback runs on the queue's own thread, and it meters.
-    AudioStream input(kWaterfallStream, *services, runLoop, inputs, inputPopup, Capture::Receive, &capture, &gain);
+    AudioStream input(kWaterfallStream, *services, runLoop, Capture::Receive, &capture,
+                      {.printsEnqueue = true, .startPrint = "zWaterfallQueueIn err %d\n"});
     CaptureStdout();
-    input.startSound();
+    input.startSound(&fromMonitor);
     // An idle null sink may take up to two seconds to serve a new monitor stream.
     ASSERT_TRUE(runLoop.RunUntil([&] { return capture.buffers >= 1; }, kPatience));
-    output.startSound();
+    output.startSound(&toSink);
     const std::string printed = GetCapturedStdout();
     EXPECT_NE(printed.find("zWaterfallQueueIn err 0\n"), std::string::npos) << printed;
     EXPECT_NE(printed.find("AudioQueueStart err 0\n"), std::string::npos) << printed;
-    EXPECT_TRUE(controls.sliderEnabled);
+    EXPECT_TRUE(CanSetInputVolume(*services, fromMonitor.deviceID));
 
-    ASSERT_TRUE(runLoop.RunUntil([&] { return capture.buffers >= 8; }, kPatience));
+    float highestLevel = 0;
+    ASSERT_TRUE(runLoop.RunUntil(
+        [&] {
+            highestLevel = std::max(highestLevel, LeftPeakLevel(input.queue()));
+            return capture.buffers >= 8;
+        },
+        kPatience));
     input.stopSound();
     output.stopSound();
 
@@ -121,27 +127,26 @@ TEST_F(ServerAudio, ToneIntoTheNullSinkIsCapturedFromItsMonitor)
     ASSERT_TRUE(measure.found);
     EXPECT_NEAR(measure.frequency, 1000.0, 1.0);
     EXPECT_NEAR(measure.rms, tone.amplitude / std::sqrt(2.0), 0.02 * tone.amplitude);
-    EXPECT_GT(controls.highestLevel, 0.98f); // the meter's peak for a full-scale tone
-    EXPECT_LE(controls.highestLevel, 1.0f);
+    EXPECT_GT(highestLevel, 0.98f); // the peak of a full-scale tone
+    EXPECT_LE(highestLevel, 1.0f);
 }
 
 TEST_F(ServerAudio, InputGainIsWhatTheServerReportsForTheSource)
 {
     const std::string monitor = sink.name + ".monitor";
-    InputGain gain(*services, inputs, inputPopup, controls);
     LogCapture log;
-    gain.SetInputGain(0.7f);
+    SetDeviceInputVolume(*services, fromMonitor.deviceID, 0.7f);
     const std::string reported = CommandOutput("pactl get-source-volume " + monitor);
     EXPECT_NE(reported.find("front-left: 45875 /  70%"), std::string::npos) << reported;
     EXPECT_NE(reported.find("front-right: 45875 /  70%"), std::string::npos) << reported;
-    const AudioDeviceID device = inputs.deviceID[inputs.inputIndex[inputPopup.selected]];
+    const AudioDeviceID device = fromMonitor.deviceID;
     EXPECT_TRUE(log.Contains(std::to_string(device) + " AudioObjectSetPropertyData 0"));
     float volume = 0;
     ASSERT_EQ(services->GetInputVolume(device, 2, volume), 0);
     EXPECT_NEAR(volume, 0.7f, 1e-4);
 
     // A sink has no input volume.
-    const AudioDeviceID sinkDevice = outputs.deviceID[outputs.outputIndex[outputPopup.selected]];
+    const AudioDeviceID sinkDevice = toSink.deviceID;
     EXPECT_FALSE(services->HasInputVolume(sinkDevice, 1));
     EXPECT_EQ(services->SetInputVolume(sinkDevice, 1, 0.5f), kAudioUnknownProperty);
 }
@@ -149,7 +154,7 @@ TEST_F(ServerAudio, InputGainIsWhatTheServerReportsForTheSource)
 TEST_F(ServerAudio, PlayThroughLoadsALoopbackFromTheSourceAndRemovesIt)
 {
     const std::string monitor = sink.name + ".monitor";
-    const AudioDeviceID device = inputs.deviceID[inputs.inputIndex[inputPopup.selected]];
+    const AudioDeviceID device = fromMonitor.deviceID;
     for (std::uint32_t channel = 0; channel < 3; ++channel)
         EXPECT_EQ(services->SetPlayThrough(device, channel, 1), 0);
     auto loopbacks = [&] {
@@ -168,15 +173,17 @@ TEST_F(ServerAudio, PlayThroughLoadsALoopbackFromTheSourceAndRemovesIt)
 TEST_F(ServerAudio, DeviceChangeStopsAndStartsOnTheNewDevice)
 {
     ToneSource tone;
-    AudioStream output(kGeneratorStream, *services, runLoop, outputs, outputPopup, ToneSource::Render, &tone);
+    AudioStream output(kGeneratorStream, *services, runLoop, ToneSource::Render, &tone, kDeviceAndStartLines);
     CaptureStdout();
-    output.startSound();
+    output.startSound(&toSink);
     ASSERT_TRUE(runLoop.RunUntil([&] { return tone.buffers >= 2; }, kPatience));
 
     LogCapture log;
-    outputPopup.selected = FindPopupItem(outputs, AudioSide::Output, LoopbackDevice::kUID).value_or(-1);
+    const std::vector<DeviceInfo> devices = ListDevices(*services);
+    const std::optional<std::size_t> loopback = FindDevice(devices, LoopbackDevice::kUID);
+    ASSERT_TRUE(loopback);
     output.stopSound();
-    output.startSound();
+    output.startSound(&devices[*loopback]);
     GetCapturedStdout();
     const auto lines = log.From("Stop Sound");
     ASSERT_GE(lines.size(), 4u);
@@ -205,10 +212,10 @@ TEST_F(ServerAudio, VanishedDeviceIsReportedAndTheStartGoesOnOnTheDefault)
         },
         kPatience));
     ToneSource tone;
-    AudioStream output(kGeneratorStream, *services, runLoop, outputs, outputPopup, ToneSource::Render, &tone);
+    AudioStream output(kGeneratorStream, *services, runLoop, ToneSource::Render, &tone, kDeviceAndStartLines);
     LogCapture log;
     CaptureStdout();
-    output.startSound();
+    output.startSound(&toSink);
     EXPECT_NE(GetCapturedStdout().find("AudioQueueStart err 0\n"), std::string::npos);
     EXPECT_TRUE(log.Contains("AudioQueueSetProperty err " + std::to_string(kAudioBadDevice) + " "));
     EXPECT_TRUE(runLoop.RunUntil([&] { return tone.buffers >= 1; }, kPatience));

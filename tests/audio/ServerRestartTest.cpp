@@ -8,10 +8,10 @@
 #include "AudioTestSupport.h"
 #include "support/LogCapture.h"
 #include "support/SoundServer.h"
-#include "audio/AudioDeviceCatalogue.h"
 #include "audio/AudioStatusCodes.h"
 #include "audio/AudioStream.h"
-#include "audio/InputGain.h"
+#include "audio/DeviceList.h"
+#include "audio/InputVolume.h"
 #include "audio/LoopbackDevice.h"
 #include "audio/ManualRunLoop.h"
 #include "audio/SystemAudioServices.h"
@@ -29,6 +29,18 @@ constexpr auto kNoWait = std::chrono::milliseconds(500);
 // about a second later: well within this.
 constexpr auto kFoundAgain = std::chrono::seconds(5);
 
+// The generator window's lines and the waterfall's.
+constexpr StreamStartLines kOutputLines{.logsDevice = true, .startPrint = "AudioQueueStart err %d\n"};
+constexpr StreamStartLines kInputLines{.printsEnqueue = true, .startPrint = "zWaterfallQueueIn err %d\n"};
+
+// The device of the side that has the unique identifier, or else an empty one.
+DeviceInfo Listed(AudioServices& services, AudioSide side, const std::string& uid)
+{
+    const std::vector<DeviceInfo> devices = DevicesOnSide(ListDevices(services), side);
+    const std::optional<std::size_t> found = FindDevice(devices, uid);
+    return found ? devices[*found] : DeviceInfo{};
+}
+
 std::chrono::steady_clock::duration Took(const std::function<void()>& call)
 {
     const auto start = std::chrono::steady_clock::now();
@@ -42,20 +54,18 @@ class ServerRestart : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(server.Start()) << "could not start a private sound server"; }
 
-    // Connects the services, lists the devices, points the popups at the server's sink and
-    // its monitor and counts what the watch hears after the first answer.
+    // Connects the services, lists the devices, finds the server's sink and its monitor and
+    // counts what the watch hears after the first answer.
     void Connect()
     {
         services = std::make_unique<SystemAudioServices>(AudioMode::Auto, server.Address());
         services->WatchDevices(runLoop, [this] { ++changes; });
         ASSERT_TRUE(runLoop.RunUntil([&] { return changes == 1; }, kPatience)) << "the first answer is told";
         changes = 0;
-        GetSoundDevices(*services, kGeneratorStream, outputs);
-        GetSoundDevices(*services, kScopeStream, inputs);
-        toSink.selected = FindPopupItem(outputs, AudioSide::Output, "private").value_or(-1);
-        fromMonitor.selected = FindPopupItem(inputs, AudioSide::Input, "private.monitor").value_or(-1);
-        ASSERT_GE(toSink.selected, 0);
-        ASSERT_GE(fromMonitor.selected, 0);
+        toSink = Listed(*services, AudioSide::Output, "private");
+        fromMonitor = Listed(*services, AudioSide::Input, "private.monitor");
+        ASSERT_TRUE(toSink.uid);
+        ASSERT_TRUE(fromMonitor.uid);
     }
 
     // Once the server is back and found again, choosing the devices again brings the streams
@@ -63,10 +73,10 @@ protected:
     void ExpectStreamsBackOnTheServer(AudioStream& output, AudioStream& input, Capture& monitor)
     {
         CaptureStdout();
-        for (AudioStream* stream : {&output, &input}) {
+        for (const auto& [stream, device] : {std::pair(&output, &toSink), std::pair(&input, &fromMonitor)}) {
             if (stream->queue())
                 stream->stopSound();
-            stream->startSound();
+            stream->startSound(device);
         }
         const std::string printed = GetCapturedStdout();
         EXPECT_NE(printed.find("AudioQueueStart err 0\n"), std::string::npos) << printed;
@@ -83,24 +93,22 @@ protected:
     ManualRunLoop runLoop;
     int changes = 0;
     std::unique_ptr<SystemAudioServices> services; // after the run loop its watch posts to
-    AudioDeviceCatalogue outputs, inputs;
-    TestPopup toSink, fromMonitor;
+    DeviceInfo toSink, fromMonitor;
 };
 
 TEST_F(ServerRestart, StreamsReportTheLossTheLoopbackPlaysOnAndAStartAfterTheReturnWorks)
 {
     ASSERT_NO_FATAL_FAILURE(Connect());
-    TestPopup fromLoopback;
-    fromLoopback.selected = FindPopupItem(inputs, AudioSide::Input, LoopbackDevice::kUID).value_or(-1);
+    const DeviceInfo fromLoopback = Listed(*services, AudioSide::Input, LoopbackDevice::kUID);
     ToneSource tone;
     Capture monitor, loopback;
-    AudioStream output(kGeneratorStream, *services, runLoop, outputs, toSink, ToneSource::Render, &tone);
-    AudioStream serverInput(kWaterfallStream, *services, runLoop, inputs, fromMonitor, Capture::Receive, &monitor);
-    AudioStream loopbackInput(kScopeStream, *services, runLoop, inputs, fromLoopback, Capture::Receive, &loopback);
+    AudioStream output(kGeneratorStream, *services, runLoop, ToneSource::Render, &tone, kOutputLines);
+    AudioStream serverInput(kWaterfallStream, *services, runLoop, Capture::Receive, &monitor, kInputLines);
+    AudioStream loopbackInput(kScopeStream, *services, runLoop, Capture::Receive, &loopback);
     CaptureStdout();
-    output.startSound();
-    serverInput.startSound();
-    loopbackInput.startSound();
+    output.startSound(&toSink);
+    serverInput.startSound(&fromMonitor);
+    loopbackInput.startSound(&fromLoopback);
     ASSERT_TRUE(runLoop.RunUntil([&] { return monitor.buffers >= 1 && loopback.buffers >= 1; }, kPatience));
 
     server.Kill();
@@ -120,7 +128,7 @@ TEST_F(ServerRestart, StreamsReportTheLossTheLoopbackPlaysOnAndAStartAfterTheRet
     output.stopSound();
     serverInput.stopSound();
     EXPECT_TRUE(log.Contains("AudioQueueStop err " + std::to_string(kAudioServerNotRunning)));
-    output.startSound();
+    output.startSound(&toSink);
     EXPECT_NE(GetCapturedStdout().find("AudioQueueStart err 0\n"), std::string::npos)
         << "with the server gone the output falls back on the loopback";
 
@@ -141,8 +149,7 @@ TEST_F(ServerRestart, DevicesAreKnownWhenAFrozenServerAnswers)
     server.Continue();
     ASSERT_TRUE(runLoop.RunUntil([&] { return changes == 1; }, kPatience));
     EXPECT_TRUE(services->DevicesKnown());
-    GetSoundDevices(*services, kGeneratorStream, outputs);
-    EXPECT_TRUE(FindPopupItem(outputs, AudioSide::Output, "private"));
+    EXPECT_TRUE(Listed(*services, AudioSide::Output, "private").uid);
 }
 
 // A server that freezes while the services are connected holds up none of the main thread's
@@ -152,27 +159,28 @@ TEST_F(ServerRestart, DevicesAreKnownWhenAFrozenServerAnswers)
 TEST_F(ServerRestart, NoCallWaitsOnAServerThatFrozeWhileConnectedAndItIsFoundAgainSoonAfterItGoesOn)
 {
     ASSERT_NO_FATAL_FAILURE(Connect());
-    const AudioDeviceID monitorDevice = inputs.deviceID[inputs.inputIndex[fromMonitor.selected]];
+    const AudioDeviceID monitorDevice = fromMonitor.deviceID;
 
-    TestGainControls controls;
-    InputGain gain(*services, inputs, fromMonitor, controls);
     ToneSource tone;
     Capture monitor;
-    AudioStream output(kGeneratorStream, *services, runLoop, outputs, toSink, ToneSource::Render, &tone);
-    AudioStream input(kWaterfallStream, *services, runLoop, inputs, fromMonitor, Capture::Receive, &monitor, &gain);
-    output.startSound();
-    input.startSound();
+    AudioStream output(kGeneratorStream, *services, runLoop, ToneSource::Render, &tone, kOutputLines);
+    AudioStream input(kWaterfallStream, *services, runLoop, Capture::Receive, &monitor, kInputLines);
+    CaptureStdout();
+    output.startSound(&toSink);
+    input.startSound(&fromMonitor);
+    GetCapturedStdout();
     ASSERT_TRUE(runLoop.RunUntil([&] { return monitor.buffers >= 1; }, kPatience));
 
     server.Stop();
     float volume = 0;
+    std::vector<DeviceInfo> listed;
     const std::vector<std::pair<const char*, std::function<void()>>> calls = {
-        {"listing the devices", [&] { GetSoundDevices(*services, kGeneratorStream, outputs); }},
-        {"setting the source's volume", [&] { gain.SetInputGain(0.5f); }},
+        {"listing the devices", [&] { listed = ListDevices(*services); }},
+        {"setting the source's volume", [&] { SetDeviceInputVolume(*services, monitorDevice, 0.5f); }},
         {"reading the source's volume", [&] { services->GetInputVolume(monitorDevice, 2, volume); }},
         {"closing and opening the output", [&] {
              output.stopSound();
-             output.startSound();
+             output.startSound(&toSink);
          }},
         {"turning the play-through on and off", [&] {
              services->SetPlayThrough(monitorDevice, 0, 1);
@@ -182,7 +190,7 @@ TEST_F(ServerRestart, NoCallWaitsOnAServerThatFrozeWhileConnectedAndItIsFoundAga
     for (const auto& [what, call] : calls)
         EXPECT_LT(Took(call), kNoWait) << what;
     EXPECT_FALSE(log.ContainsPart("taken as gone")) << "the calls were made before the server was given up";
-    EXPECT_TRUE(FindPopupItem(outputs, AudioSide::Output, "private")) << "the devices are listed as they were";
+    EXPECT_TRUE(FindDevice(listed, "private")) << "the devices are listed as they were";
     EXPECT_NEAR(volume, 0.5f, 1e-4) << "the volume set is the one known";
     EXPECT_TRUE(log.Contains(std::to_string(monitorDevice) + " AudioObjectSetPropertyData 0"));
 

@@ -9,7 +9,7 @@
 
 #include "../audio/AudioTestSupport.h"
 #include "SineSettingsFile.h"
-#include "audio/AudioDeviceCatalogue.h"
+#include "audio/DeviceList.h"
 #include "audio/AudioStream.h"
 #include "audio/ManualRunLoop.h"
 #include "audio/SystemAudioServices.h"
@@ -53,16 +53,15 @@ TEST(PlayCommand, PlaysTheGeneratorIntoTheNullSink)
     WriteOneSineSettings(settings, 1000.0);
 
     SystemAudioServices services(AudioMode::Server);
-    AudioDeviceCatalogue catalogue;
-    GetSoundDevices(services, kWaterfallStream, catalogue);
-    TestPopup popup;
-    popup.selected = FindPopupItem(catalogue, AudioSide::Input, sink.name + ".monitor").value_or(-1);
-    ASSERT_GE(popup.selected, 0);
+    const std::vector<DeviceInfo> devices = ListDevices(services);
+    const std::optional<std::size_t> monitorAt = FindDevice(devices, sink.name + ".monitor");
+    ASSERT_TRUE(monitorAt);
     ManualRunLoop runLoop;
     Capture capture;
-    AudioStream monitor(kWaterfallStream, services, runLoop, catalogue, popup, Capture::Receive, &capture);
+    AudioStream monitor(kWaterfallStream, services, runLoop, Capture::Receive, &capture,
+                        {.printsEnqueue = true, .startPrint = "zWaterfallQueueIn err %d\n"});
     testing::internal::CaptureStdout();
-    monitor.startSound();
+    monitor.startSound(&devices[*monitorAt]);
     const std::string started = testing::internal::GetCapturedStdout();
     ASSERT_NE(started.find("zWaterfallQueueIn err 0\n"), std::string::npos) << started;
     // An idle null sink may take up to two seconds to serve a new monitor stream.

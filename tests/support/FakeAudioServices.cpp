@@ -56,13 +56,13 @@ AudioStatus FakeQueue::AllocateBuffer(std::uint32_t capacity, AudioQueueBuffer*&
     return kAudioNoError;
 }
 
-AudioStatus FakeQueue::EnableLevelMetering(std::uint32_t on)
+AudioStatus FakeQueue::EnableLevelMeasuring(std::uint32_t on)
 {
     metering = on != 0;
     return kAudioNoError;
 }
 
-AudioStatus FakeQueue::GetCurrentLevelMeter(std::span<AudioLevelMeter> out) const
+AudioStatus FakeQueue::GetCurrentLevels(std::span<ChannelLevel> out) const
 {
     if (!metering || !levels)
         return kAudioQueueNoLevels;

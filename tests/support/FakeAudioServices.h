@@ -35,8 +35,8 @@ public:
     AudioStatus SetCurrentDevice(const DeviceUID& uid) override;
     AudioStatus GetCurrentDevice(std::string& uid) const override;
     AudioStatus AllocateBuffer(std::uint32_t capacity, AudioQueueBuffer*& buffer) override;
-    AudioStatus EnableLevelMetering(std::uint32_t on) override;
-    AudioStatus GetCurrentLevelMeter(std::span<AudioLevelMeter> levels) const override;
+    AudioStatus EnableLevelMeasuring(std::uint32_t on) override;
+    AudioStatus GetCurrentLevels(std::span<ChannelLevel> levels) const override;
     AudioStatus GetUnderrunCount(std::uint32_t& count) const override;
     AudioStatus Start() override;
     AudioStatus Stop(bool immediate) override;
@@ -57,7 +57,7 @@ public:
     std::vector<std::unique_ptr<std::byte[]>> storage;
     std::deque<AudioQueueBuffer*> enqueued;
     // Scripted: the level reading (none: it fails) and the stop's status.
-    std::optional<std::vector<AudioLevelMeter>> levels;
+    std::optional<std::vector<ChannelLevel>> levels;
     AudioStatus stopStatus = 0;
     // Scripted: the samples an input buffer is filled with, repeated as needed.
     std::vector<std::int16_t> inputSamples{0};

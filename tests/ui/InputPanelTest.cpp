@@ -14,6 +14,7 @@
 
 #include "audio/AudioStream.h"
 #include "support/FakeAudioServices.h"
+#include "support/LogCapture.h"
 #include "support/SoundServer.h"
 #include "audio/ManualRunLoop.h"
 #include "audio/StreamProfile.h"
@@ -53,8 +54,8 @@ protected:
     {
         preferences = std::make_unique<Preferences>(StorePath());
         panel = std::make_unique<InputPanel>();
-        panel->attach(kSpectrumStream, WindowServices{*preferences, dialogs, audio, runLoop},
-                      QStringLiteral("inputPopup"), IgnoreInput, nullptr);
+        panel->attach(kSpectrumStream, {}, WindowServices{*preferences, dialogs, audio, runLoop},
+                      QStringLiteral("inputPopup"), QStringLiteral("SPECTRUM_soundInputVolume"), IgnoreInput, nullptr);
         panel->LoadGainSliderValue();
         panel->stream().ListDevices();
         panel->stream().startSound();
@@ -104,7 +105,7 @@ TEST_F(InputPanelFixture, ControlsActOnTheSelectedDeviceAndAreSaved)
     shown.soundInputVolume2->setValue(500);
     EXPECT_EQ(audio.volumes[std::pair(41u, 2u)], 0.5f);
 
-    audio.LastQueue()->levels = std::vector<AudioLevelMeter>{{0.1f, 0.25f}};
+    audio.LastQueue()->levels = std::vector<ChannelLevel>{{0.1f, 0.25f}};
     runLoop.RunFor(std::chrono::milliseconds(120));
     EXPECT_GE(ticks.count(), 1);
     EXPECT_EQ(shown.volumeLevel->value(), 250);
@@ -123,6 +124,59 @@ TEST_F(InputPanelFixture, ControlsActOnTheSelectedDeviceAndAreSaved)
     const QSettings stored(StorePath(), QSettings::IniFormat);
     EXPECT_EQ(stored.value(QStringLiteral("inputPopup")).toString(), QStringLiteral("1"));
     EXPECT_EQ(stored.value(QStringLiteral("SPECTRUM_soundInputVolume")).toString(), QStringLiteral("500"));
+}
+
+TEST_F(InputPanelFixture, WithoutAStoredGainTheSliderShowsTheDevicesVolumeAndLeavesItAlone)
+{
+    audio.volumes = {{{41u, 1u}, 0.6f}, {{41u, 2u}, 0.6f}};
+    LogCapture log;
+    InputPanel& shown = Wake();
+    EXPECT_EQ(shown.soundInputVolume2->value(), 600);
+    EXPECT_EQ(audio.volumes[std::pair(41u, 1u)], 0.6f);
+    EXPECT_EQ(audio.volumes[std::pair(41u, 2u)], 0.6f);
+    EXPECT_FALSE(log.ContainsPart("AudioObjectSetPropertyData"));
+
+    // Once moved, the slider is the window's gain, applied at every start as a stored one is.
+    shown.soundInputVolume2->setValue(300);
+    EXPECT_EQ(audio.volumes[std::pair(41u, 1u)], 0.3f);
+    shown.inputPopup->setCurrentIndex(1);
+    shown.doInputDevice();
+    EXPECT_EQ(audio.volumes[std::pair(42u, 1u)], 0.3f);
+}
+
+// The waterfall's gain of 700 and the scope's of 0 on one device: one device has one volume,
+// and every window on it shows it, whoever moved it last.
+TEST_F(InputPanelFixture, EveryWindowOnADeviceShowsItsVolumeAndMovesWithIt)
+{
+    Store("soundInputVolume", 700);
+    Store("SCOPE_soundInputVolume", 0);
+    preferences = std::make_unique<Preferences>(StorePath());
+    const WindowServices services{*preferences, dialogs, audio, runLoop};
+    InputPanel waterfall, scope;
+    waterfall.attach(kWaterfallStream, {}, services, QStringLiteral("WATERFALL_inputPopup"),
+                     QStringLiteral("soundInputVolume"), IgnoreInput, nullptr);
+    scope.attach(kScopeStream, {}, services, QStringLiteral("inputPopup"), QStringLiteral("SCOPE_soundInputVolume"),
+                 IgnoreInput, nullptr);
+    for (InputPanel* panel : {&waterfall, &scope}) {
+        panel->LoadGainSliderValue();
+        panel->stream().ListDevices();
+        panel->stream().startSound();
+    }
+    const auto pause = std::chrono::milliseconds(600); // longer than the streams' device check
+    runLoop.RunFor(pause);
+    EXPECT_EQ(audio.volumes[std::pair(41u, 1u)], 0.0f);
+    EXPECT_EQ(waterfall.soundInputVolume2->value(), 0);
+    EXPECT_EQ(scope.soundInputVolume2->value(), 0);
+
+    waterfall.soundInputVolume2->setValue(450);
+    runLoop.RunFor(pause);
+    EXPECT_EQ(scope.soundInputVolume2->value(), 450);
+
+    // Moved by another program, as the server reports it.
+    audio.volumes[std::pair(41u, 1u)] = 0.25f;
+    runLoop.RunFor(pause);
+    EXPECT_EQ(waterfall.soundInputVolume2->value(), 250);
+    EXPECT_EQ(scope.soundInputVolume2->value(), 250);
 }
 
 void CountInput(void* context, const StreamRecord&, AudioQueue& queue, AudioQueueBuffer& buffer)
@@ -145,8 +199,8 @@ TEST(InputPanelOnAServer, TellsOfALostInputAndListensToItAgainWhenTheServerIsBac
     NativeDialogs dialogs;
     std::atomic<int> buffers{0};
     InputPanel panel;
-    panel.attach(kScopeStream, WindowServices{preferences, dialogs, audio, runLoop}, QStringLiteral("inputPopup"),
-                 CountInput, &buffers);
+    panel.attach(kScopeStream, {}, WindowServices{preferences, dialogs, audio, runLoop}, QStringLiteral("inputPopup"),
+                 QStringLiteral("SCOPE_soundInputVolume"), CountInput, &buffers);
     panel.stream().ListDevices();
     panel.stream().startSound();
     // Both come once the server has answered, at once here.

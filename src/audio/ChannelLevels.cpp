@@ -1,6 +1,7 @@
-#include "audio/LevelMeter.h"
+#include "audio/ChannelLevels.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -9,7 +10,7 @@ constexpr double kFullScale = 32768.0;
 }
 
 void MeasureLevels(const std::int16_t* samples, std::uint32_t frames, std::uint32_t channels,
-                   std::span<AudioLevelMeter> levels)
+                   std::span<ChannelLevel> levels)
 {
     const std::uint32_t measured = std::min<std::uint32_t>(channels, std::uint32_t(levels.size()));
     for (std::uint32_t channel = 0; channel < measured; ++channel) {
@@ -26,4 +27,13 @@ void MeasureLevels(const std::int16_t* samples, std::uint32_t frames, std::uint3
         levels[channel].averagePower = float(rms / kFullScale);
         levels[channel].peakPower = float(peak / kFullScale);
     }
+}
+
+float LeftPeakLevel(const StreamQueue* queue)
+{
+    // Room for four channels; a failed reading leaves the space as it was: zero.
+    std::array<ChannelLevel, 4> levels{};
+    if (queue)
+        queue->GetCurrentLevels(levels);
+    return levels[0].peakPower;
 }

@@ -1,47 +1,43 @@
-#include "audio/InputGain.h"
+#include "ui/InputGain.h"
 
-#include <cmath>
-#include <limits>
-#include <map>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include "AudioTestSupport.h"
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
 #include "support/FakeAudioServices.h"
 #include "support/LogCapture.h"
-#include "audio/AudioDeviceCatalogue.h"
-#include "audio/AudioStatusCodes.h"
-#include "audio/PreferenceStore.h"
-#include "audio/StreamProfile.h"
+#include "ui/Preferences.h"
 
 namespace {
 
-class MapPreferences final : public PreferenceStore {
+class TestGainControls final : public InputGainControls {
 public:
-    double doubleForKey(const std::string& key) const override
-    {
-        const auto found = values.find(key);
-        return found == values.end() ? 0.0 : found->second;
-    }
-    void setDouble(const std::string& key, double value) override { values[key] = value; }
-    std::map<std::string, double> values;
+    void setGainSliderEnabled(bool enabled) override { sliderEnabled = enabled; }
+    double gainSliderValue() const override { return sliderValue; }
+    void showGainSliderValue(double value) override { sliderValue = value; }
+    std::string gainSliderDescription() const override { return "slider"; }
+    void setLevel(float level) override { lastLevel = level; }
+
+    bool sliderEnabled = false;
+    double sliderValue = 1000;
+    float lastLevel = -1;
 };
 
-// An output-only device at position 0 and the input device at position 1.
+// The window's selected input device, 31.
 class GainFixture : public testing::Test {
 protected:
     GainFixture()
     {
         services.devices = {FakeDevice{.id = 30, .name = "Out", .uid = "out", .outputBuffers = {2}},
                             FakeDevice{.id = 31, .name = "In", .uid = "in", .inputBuffers = {2}, .hasInputVolume = true}};
-        GetSoundDevices(services, kSpectrumStream, catalogue);
-        SetSoundDevices(catalogue, kSpectrumStream, popup);
     }
     FakeAudioServices services;
-    AudioDeviceCatalogue catalogue;
-    TestPopup popup;
     TestGainControls controls;
-    InputGain gain{services, catalogue, popup, controls};
+    InputGain gain{services, [] { return AudioDeviceID(31); }, controls};
 };
 
 TEST_F(GainFixture, SliderValueBecomesTheVolumeOfBothChannels)
@@ -81,31 +77,25 @@ TEST_F(GainFixture, SliderIsEnabledOnlyWhereTheVolumeCanBeSet)
     EXPECT_EQ(services.volumes[std::pair(31u, 2u)], 0.5f);
 }
 
-TEST_F(GainFixture, RefusedChannelDoesNotStopTheOther)
-{
-    services.devices[1].volumeStatus[1] = kAudioUnknownProperty;
-    LogCapture log;
-    gain.SetInputGain(0.25f);
-    EXPECT_FALSE(services.volumes.contains(std::pair(31u, 1u)));
-    EXPECT_EQ(services.volumes[std::pair(31u, 2u)], 0.25f);
-    EXPECT_TRUE(log.Contains("31 AudioObjectSetPropertyData " + std::to_string(kAudioUnknownProperty)));
-}
-
 TEST(InputGainPreferences, StoredSliderValueIsTruncatedAndSavedAsADouble)
 {
-    MapPreferences preferences;
-    preferences.values = {{"SPECTRUM_soundInputVolume", 699.9}, {"soundInputVolume", -3.7},
-                          {"SCOPE_soundInputVolume", std::nan("")}};
-    EXPECT_EQ(InputGain::LoadGainSliderValue(preferences, kSpectrumStream), 699);
-    EXPECT_EQ(InputGain::LoadGainSliderValue(preferences, kWaterfallStream), -3);
-    EXPECT_EQ(InputGain::LoadGainSliderValue(preferences, kScopeStream), 0);
-    preferences.values["SCOPE_soundInputVolume"] = 1e300;
-    EXPECT_EQ(InputGain::LoadGainSliderValue(preferences, kScopeStream), std::numeric_limits<int>::max());
+    QTemporaryDir folder;
+    Preferences preferences(folder.filePath(QStringLiteral("p.conf")));
+    const QString spectrum = QStringLiteral("SPECTRUM_soundInputVolume");
+    const QString waterfall = QStringLiteral("soundInputVolume");
+    const QString scope = QStringLiteral("SCOPE_soundInputVolume");
+    EXPECT_EQ(InputGain::LoadGainSliderValue(preferences, spectrum), 0); // never written
+    preferences.setDouble(spectrum, 699.9);
+    preferences.setDouble(waterfall, -3.7);
+    preferences.setDouble(scope, std::nan(""));
+    EXPECT_EQ(InputGain::LoadGainSliderValue(preferences, spectrum), 699);
+    EXPECT_EQ(InputGain::LoadGainSliderValue(preferences, waterfall), -3);
+    EXPECT_EQ(InputGain::LoadGainSliderValue(preferences, scope), 0);
+    preferences.setDouble(scope, 1e300);
+    EXPECT_EQ(InputGain::LoadGainSliderValue(preferences, scope), std::numeric_limits<int>::max());
 
-    InputGain::SaveGainSliderValue(preferences, kWaterfallStream, 700);
-    EXPECT_EQ(preferences.values["soundInputVolume"], 700.0);
-    preferences.values.clear();
-    EXPECT_EQ(InputGain::LoadGainSliderValue(preferences, kSpectrumStream), 0); // never written
+    InputGain::SaveGainSliderValue(preferences, waterfall, 700);
+    EXPECT_EQ(preferences.doubleForKey(waterfall), 700.0);
 }
 
 } // namespace

@@ -1,0 +1,77 @@
+#include "ui/InputGain.h"
+
+#include <cmath>
+#include <utility>
+
+#include "base/Log.h"
+#include "base/NumericConversions.h"
+#include "audio/InputVolume.h"
+#include "audio/ChannelLevels.h"
+#include "ui/Preferences.h"
+
+namespace {
+// The volume a slider shows is its first channel's.
+constexpr std::uint32_t kFirstInputChannel = 1;
+} // namespace
+
+InputGain::InputGain(AudioServices& services, std::function<AudioDeviceID()> selectedDevice,
+                     InputGainControls& controls)
+    : services_(services), selectedDevice_(std::move(selectedDevice)), controls_(controls)
+{
+}
+
+void InputGain::SetInputGainSliderVisibility()
+{
+    if (CanSetInputVolume(services_, selectedDevice_())) {
+        sonarith::Log("AudioObjectHasProperty YES making slider visible");
+        controls_.setGainSliderEnabled(true);
+    } else {
+        sonarith::Log("AudioObjectHasProperty NO making slider invisible");
+        controls_.setGainSliderEnabled(false);
+    }
+}
+
+void InputGain::SetInputGain(float gain)
+{
+    SetDeviceInputVolume(services_, selectedDevice_(), gain);
+}
+
+void InputGain::ApplyAtStart()
+{
+    SetInputGainSliderVisibility();
+    if (!followsDevice_)
+        SetInputGain(float(controls_.gainSliderValue() * kGainSliderScale));
+    ShowDeviceVolume();
+}
+
+void InputGain::ShowDeviceVolume()
+{
+    float volume = 0;
+    if (services_.GetInputVolume(selectedDevice_(), kFirstInputChannel, volume) == 0)
+        controls_.showGainSliderValue(std::round(volume / kGainSliderScale));
+}
+
+void InputGain::setSoundInputVolume(std::string_view senderDescription, double senderValue)
+{
+    followsDevice_ = false;
+    SetInputGain(float(senderValue * kGainSliderScale));
+    sonarith::Log("soundInputVolume2 %s = %g", controls_.gainSliderDescription().c_str(),
+        controls_.gainSliderValue());
+    sonarith::Log("sender %.*s = %g", int(senderDescription.size()), senderDescription.data(), senderValue);
+}
+
+void InputGain::updateBargraph(const StreamQueue* queue)
+{
+    controls_.setLevel(LeftPeakLevel(queue));
+    controls_.meterTicked();
+}
+
+int InputGain::LoadGainSliderValue(const Preferences& preferences, const QString& key)
+{
+    return sonarith::TruncateToInt<int>(preferences.doubleForKey(key));
+}
+
+void InputGain::SaveGainSliderValue(Preferences& preferences, const QString& key, int sliderValue)
+{
+    preferences.setDouble(key, double(sliderValue));
+}
