@@ -95,6 +95,9 @@ std::size_t AnalysisFrames::Read(std::int16_t* samples, std::size_t frames)
 std::size_t AnalysisFrames::ReadDirect(std::int16_t* samples, std::size_t frames)
 {
     const auto channels = std::size_t(file_.Channels());
+    // The mix of a stereo file of integer samples, the commonest: its frames are the ones handed on.
+    if (!shorts_.empty() && channels == 2 && taken_ == 2)
+        return file_.ReadShorts(samples, frames);
     std::size_t done = 0;
     while (done < frames) {
         const std::size_t want = std::min(blockFrames_, frames - done);
