@@ -42,6 +42,7 @@ std::string AnalysisFrames::Open(const std::string& path, ChannelChoice choice)
 std::string AnalysisFrames::Open(SoundFile file, ChannelChoice choice)
 {
     file_ = std::move(file);
+    taken_ = 0;  // until the choice is known to fit the file: Read reads nothing
     notice_.clear();
     converted_.clear();
     convertedRead_ = 0;
@@ -77,18 +78,22 @@ std::string AnalysisFrames::Open(SoundFile file, ChannelChoice choice)
 
     if (converting_) {
         picked_.resize(blockFrames_ * std::size_t(taken_));
+        // libsndfile's rates are whole numbers of hertz.
+        const std::string rate = std::to_string(std::int64_t(file_.Rate())) + " Hz";
         if (std::string error = converter_.Start(file_.Rate(), sonarith::kSampleRate, unsigned(taken_));
-            !error.empty())
-            return file_.Name() + ": cannot convert " + std::to_string(file_.Rate()) + " Hz: " + error;
-        char rate[32];
-        std::snprintf(rate, sizeof rate, "%g", file_.Rate());
-        notice_ = file_.Name() + ": " + rate + " Hz, converted to 44100 Hz for the analysis";
+            !error.empty()) {
+            taken_ = 0;
+            return file_.Name() + ": cannot convert " + rate + ": " + error;
+        }
+        notice_ = file_.Name() + ": " + rate + ", converted to 44100 Hz for the analysis";
     }
     return {};
 }
 
 std::size_t AnalysisFrames::Read(std::int16_t* samples, std::size_t frames)
 {
+    if (taken_ == 0)
+        return 0;
     return converting_ ? ReadConverted(samples, frames) : ReadDirect(samples, frames);
 }
 

@@ -37,7 +37,8 @@ public:
     const std::string& Notice() const { return notice_; }
 
     // Reads up to `frames` stereo frames into `samples` (two per frame, left first). Returns
-    // the frames read: fewer only at the end of the file or after a read error (Error()).
+    // the frames read: fewer only at the end of the file or after a read error (Error());
+    // none after an Open that failed.
     std::size_t Read(std::int16_t* samples, std::size_t frames);
 
     // After a short Read: libsndfile's message when the file could not be read to its end.

@@ -32,6 +32,16 @@ std::string DataClaimedBeyondFile(SNDFILE* file)
 
 } // namespace
 
+SoundFile& SoundFile::operator=(SoundFile&& other) noexcept
+{
+    file_.reset();
+    memory_ = std::move(other.memory_);
+    file_ = std::move(other.file_);
+    name_ = std::move(other.name_);
+    info_ = other.info_;
+    return *this;
+}
+
 std::string SoundFile::Open(const std::string& path)
 {
     file_.reset();

@@ -12,6 +12,11 @@
 // it returns starts with the file's name and ends with libsndfile's own text.
 class SoundFile {
 public:
+    SoundFile() = default;
+    // The file is closed before the bytes it reads through go.
+    SoundFile(SoundFile&& other) noexcept = default;
+    SoundFile& operator=(SoundFile&& other) noexcept;
+
     // Opens the file at `path` for reading. Returns an empty string on success, otherwise the
     // message: "PATH: libsndfile's text". A file whose header claims more audio data than it
     // holds (cut short, or lying) is refused with libsndfile's note of the two sizes; a WAV
