@@ -40,8 +40,8 @@ struct SpectrumEngine {
 };
 
 // The spectrum input stream's callback (context: the SpectrumEngine). Takes each frame as
-// one sample, left plus right or the channel chosen, runs a step for as long as more than N samples wait, and gives
-// the buffer back to the queue.
+// one sample, left plus right or the channel chosen, runs a step for as long as more than N
+// samples wait, and gives the buffer back to the queue.
 void SpectrumInputCallback(void* context, const StreamRecord& record, AudioQueue& queue,
                            AudioQueueBuffer& buffer);
 
