@@ -7,6 +7,7 @@
 
 #include "audio/AudioTypes.h"
 #include "audio/CaptureRing.h"
+#include "audio/InputChannels.h"
 #include "base/AudioFormat.h"
 
 // What every input callback does with the buffer it is handed: it reads the record's frames
@@ -39,16 +40,26 @@ inline StereoFrame InputFrameAt(const AudioQueueBuffer& buffer, std::uint32_t in
     return frame;
 }
 
-// Left plus right, exact: neither wrapped, halved nor saturated, so loud input (a tone above
-// half of full scale on both channels) shows no harmonics that are not in it.
-inline MixedSample MixFrame(StereoFrame frame)
+// The analysed sample of a frame. Left plus right is exact: neither wrapped, halved nor
+// saturated, so loud input (a tone above half of full scale on both channels) shows no
+// harmonics that are not in it. One channel alone is that channel's sample as it is.
+inline MixedSample MixFrame(StereoFrame frame, InputChannels channels)
 {
+    switch (channels) {
+    case InputChannels::kLeft:
+        return frame.left;
+    case InputChannels::kRight:
+        return frame.right;
+    case InputChannels::kLeftPlusRight:
+        break;
+    }
     return MixedSample{frame.right} + MixedSample{frame.left};
 }
 
-// Appends the mix of each of the buffer's first `frames` frames to the ring.
-inline void AppendMixedFrames(const AudioQueueBuffer& buffer, std::uint32_t frames, CaptureRing& ring)
+// Appends the analysed sample of each of the buffer's first `frames` frames to the ring.
+inline void AppendMixedFrames(const AudioQueueBuffer& buffer, std::uint32_t frames, InputChannels channels,
+                              CaptureRing& ring)
 {
     for (std::uint32_t f = 0; f < frames; ++f)
-        ring.Append(MixFrame(InputFrameAt(buffer, f)));
+        ring.Append(MixFrame(InputFrameAt(buffer, f), channels));
 }

@@ -89,6 +89,9 @@ void SpectrumController::awakeFromNib()
     ui.windowPopup->setCurrentIndex(loaded.windowItem);
     settings.windowType = loaded.windowType;
 
+    ui.channelPopup->setCurrentIndex(int(loaded.channels));
+    engine->channels.store(loaded.channels, std::memory_order_relaxed);
+
     InputPanel& input = *ui.inputPanel;
     input.LoadGainSliderValue();
     input.stream().ListDevices();
@@ -103,6 +106,7 @@ void SpectrumController::awakeFromNib()
 
     connect(ui.fftSizePopup, &QComboBox::activated, this, &SpectrumController::doFFTSize);
     connect(ui.windowPopup, &QComboBox::activated, this, &SpectrumController::doWindow);
+    connect(ui.channelPopup, &QComboBox::activated, this, &SpectrumController::doChannel);
     connect(ui.fillCheckbox, &QCheckBox::clicked, this, &SpectrumController::doFillMode);
     connect(ui.logCheckbox, &QCheckBox::clicked, this, &SpectrumController::doLogMode);
     connect(ui.gridCheckbox, &QCheckBox::clicked, this, &SpectrumController::doGridMode);
@@ -126,6 +130,12 @@ void SpectrumController::doWindow()
 {
     engine->settings.windowType = ui.windowPopup->currentIndex();
     sonarith::Log("doWindow windowType %d", engine->settings.windowType);
+}
+
+void SpectrumController::doChannel()
+{
+    engine->channels.store(StoredInputChannels(ui.channelPopup->currentIndex()), std::memory_order_relaxed);
+    sonarith::Log("doChannel %d", ui.channelPopup->currentIndex());
 }
 
 void SpectrumController::doFillMode()
@@ -236,6 +246,7 @@ void SpectrumController::applicationWillTerminate()
     ui.inputPanel->stream().SaveSelectedDevice();
     preferences_.setInteger(Key(kFftSizePopup), ui.fftSizePopup->currentIndex());
     preferences_.setInteger(Key(kWindowPopup), ui.windowPopup->currentIndex());
+    preferences_.setInteger(Key(kChannelPopup), ui.channelPopup->currentIndex());
     ui.inputPanel->SaveGainSliderValue();
     preferences_.setFloat(Key(kGridBrightness), float(ui.gridSlider->value()));
     preferences_.synchronize();

@@ -32,6 +32,8 @@ public:
 
     void doFFTSize();
     void doWindow();
+    // The Channel popup: the analyser takes the chosen channels from the next buffer on.
+    void doChannel();
     void doFillMode();
     void doLogMode();
     void doGridMode();

@@ -28,7 +28,7 @@ void SpectrumInputCallback(void* context, const StreamRecord& record, AudioQueue
 {
     auto& engine = *static_cast<SpectrumEngine*>(context);
     const std::uint32_t frames = TakeInputFrames(record, buffer);
-    AppendMixedFrames(buffer, frames, engine.ring);
+    AppendMixedFrames(buffer, frames, engine.channels.load(std::memory_order_relaxed), engine.ring);
 
     // Strictly more than N: exactly N waiting samples wait for the next buffer.
     while (double(engine.ring.Waiting()) > double(SpectrumBlockLength(engine.settings.fftSize)))

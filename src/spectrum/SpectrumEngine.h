@@ -2,10 +2,12 @@
 
 #include "audio/AudioTypes.h"
 #include "audio/CaptureRing.h"
+#include "audio/InputChannels.h"
 #include "base/ViewRedraw.h"
 #include "spectrum/SpectrumSettings.h"
 #include "spectrum/SpectrumSizes.h"
 
+#include <atomic>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -29,13 +31,17 @@ struct SpectrumEngineState {
 // callback is registered with.
 struct SpectrumEngine {
     SpectrumSettings settings;
+    // Written by the window, read by the input callback at each buffer; relaxed, since nothing
+    // else is handed over with it (the callback runs on the main run loop today, and the
+    // atomic keeps that safe on any thread).
+    std::atomic<InputChannels> channels{InputChannels::kLeftPlusRight};
     CaptureRing ring;  // the mixed input samples between the callback and the engine
     SpectrumEngineState state;
 };
 
-// The spectrum input stream's callback (context: the SpectrumEngine). Mixes each frame into
-// one sample, left plus right, runs a step for as long as more than N samples wait, and gives
-// the buffer back to the queue.
+// The spectrum input stream's callback (context: the SpectrumEngine). Takes each frame as
+// one sample, left plus right or the channel chosen, runs a step for as long as more than N
+// samples wait, and gives the buffer back to the queue.
 void SpectrumInputCallback(void* context, const StreamRecord& record, AudioQueue& queue,
                            AudioQueueBuffer& buffer);
 

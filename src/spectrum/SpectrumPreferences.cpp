@@ -37,6 +37,7 @@ StoredSpectrumKeys ReadSpectrumKeys(const Preferences& preferences)
     stored.gridBrightness = preferences.floatForKey(QLatin1String(kGridBrightness));
     stored.fftSizePopup = preferences.integerForKey(QLatin1String(kFftSizePopup));
     stored.windowPopup = preferences.integerForKey(QLatin1String(kWindowPopup));
+    stored.channelPopup = preferences.integerForKey(QLatin1String(kChannelPopup));
     return stored;
 }
 
@@ -64,5 +65,6 @@ LoadedSpectrumKeys ApplySpectrumLoadRules(const StoredSpectrumKeys& stored)
     const long long lastWindow = std::ssize(kWindowTitles) - 1;
     loaded.windowItem = stored.windowPopup >= 0 && stored.windowPopup <= lastWindow ? int(stored.windowPopup)
                                                                                    : int(kWindowRectangular);
+    loaded.channels = StoredInputChannels(stored.channelPopup);
     return loaded;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "audio/InputChannels.h"
 #include "dsp/WindowFunctions.h"
 
 class Preferences;
@@ -18,6 +19,7 @@ inline constexpr const char* kGridCheckbox = "spectrumGridCheckbox";
 inline constexpr const char* kGridBrightness = "gridBrightness";
 inline constexpr const char* kFftSizePopup = "SPECTRUM_fftSizePopup";
 inline constexpr const char* kWindowPopup = "SPECTRUM_windowPopup";
+inline constexpr const char* kChannelPopup = "SPECTRUM_channelPopup";
 inline constexpr const char* kInputPopup = "inputPopup";
 inline constexpr const char* kInputVolume = "SPECTRUM_soundInputVolume";
 inline constexpr const char* kWindowFrame = "SPECTRUM_WINDOW_FRAME";
@@ -34,6 +36,7 @@ struct StoredSpectrumKeys {
     float gridBrightness = 0;
     long long fftSizePopup = 0;
     long long windowPopup = 0;
+    long long channelPopup = 0;
 };
 
 StoredSpectrumKeys ReadSpectrumKeys(const Preferences& preferences);
@@ -52,6 +55,7 @@ struct LoadedSpectrumKeys {
     std::int32_t fftSize = 0;
     int windowItem = 0; // the window popup's item
     WindowType windowType = kWindowRectangular;
+    InputChannels channels = InputChannels::kLeftPlusRight;  // and the channel popup's item
 };
 
 // The load rules: the start frequency as stored; an end frequency of 0 becomes 5000 Hz; the
@@ -59,5 +63,6 @@ struct LoadedSpectrumKeys {
 // 1000, the label grey that ÷ 1000; the window type the stored number itself.
 // Where a stored popup index names no item, the popups show what the analyser then runs: an
 // FFT size index beyond 0 … 11 selects the nearest size, a window index beyond 0 … 9 shows
-// "Rectangular", whose coefficients every such type gets.
+// "Rectangular", whose coefficients every such type gets; a channel index beyond 0 … 2 shows
+// "Left + Right".
 LoadedSpectrumKeys ApplySpectrumLoadRules(const StoredSpectrumKeys& stored);

@@ -108,8 +108,8 @@ void WaterfallController::awakeFromNib()
     ui.levelLegend->setColorTable(view.image().colorTable());
     ui.frequencyScale->setRange(stored.startHz, stored.endHz);
 
-    // The size and the window reach the engine before its stream starts, so its first block
-    // finds them in place.
+    // The size, the window and the channels reach the engine before its stream starts, so its
+    // first block finds them in place.
     FillPopups(stored);
     ui.inputPanel->stream().ListDevices();
     ui.inputPanel->stream().startSound();
@@ -121,6 +121,7 @@ void WaterfallController::awakeFromNib()
     connect(ui.speedupText, &QLineEdit::editingFinished, this, &WaterfallController::ShowSpeedupInForce);
     connect(ui.fftSizePopup, &QComboBox::activated, this, &WaterfallController::doFFTSize);
     connect(ui.windowPopup, &QComboBox::activated, this, &WaterfallController::doWindow);
+    connect(ui.channelPopup, &QComboBox::activated, this, &WaterfallController::doChannel);
     connect(ui.inputPanel->inputPopup, &QComboBox::activated, this, &WaterfallController::FollowInputDevice);
     connect(ui.playthruButton, &QCheckBox::clicked, this, &WaterfallController::doPlayThru);
     connect(ui.timestampButton, &QPushButton::clicked, this, &WaterfallController::doTimestamp);
@@ -150,6 +151,9 @@ void WaterfallController::FillPopups(const WaterfallStoredSettings& stored)
         ui.windowPopup->addItem(QString::fromUtf8(title.data(), qsizetype(title.size())));
     ui.windowPopup->setCurrentIndex(stored.windowItem);
     waterfall_->settings.windowType = ui.windowPopup->currentIndex();
+
+    ui.channelPopup->setCurrentIndex(int(stored.channels));
+    waterfall_->settings.channels = stored.channels;
 }
 
 void WaterfallController::startFreqTextChanged()
@@ -191,6 +195,12 @@ void WaterfallController::doWindow()
     const int windowType = ui.windowPopup->currentIndex();
     sonarith::Log("doWindow windowType %d", windowType);
     waterfall_->settings.windowType = windowType;
+}
+
+void WaterfallController::doChannel()
+{
+    sonarith::Log("doChannel %d", ui.channelPopup->currentIndex());
+    waterfall_->settings.channels = StoredInputChannels(ui.channelPopup->currentIndex());
 }
 
 void WaterfallController::doFFTSize()
@@ -293,6 +303,7 @@ void WaterfallController::applicationWillTerminate()
     ui.inputPanel->stream().SaveSelectedDevice();
     preferences.setInteger(kFftSizePopup, ui.fftSizePopup->currentIndex());
     preferences.setInteger(kWindowPopup, ui.windowPopup->currentIndex());
+    preferences.setInteger(kChannelPopup, ui.channelPopup->currentIndex());
     ui.inputPanel->SaveGainSliderValue();
     preferences.setDouble(kMaxDB, ui.maxDbSlider->value());
     preferences.setDouble(kMinDB, ui.minDbSlider->value());

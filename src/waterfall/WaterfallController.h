@@ -41,6 +41,8 @@ public:
     void speedupTextChanged();
 
     void doWindow();
+    // The Channel popup: the engine takes the chosen channels from the next buffer on.
+    void doChannel();
     void doFFTSize();
     void doTimestamp();
     void doPlayThru();

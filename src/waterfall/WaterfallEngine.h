@@ -42,9 +42,9 @@ struct Waterfall {
 };
 
 // The input stream's callback, on the input queue's own thread (context: the Waterfall).
-// Mixes each stereo frame into one sample, left plus right, switches to the requested size,
-// transforms every complete block into lines for the image, gives the buffer back to the
-// queue and asks for a redraw.
+// Takes each stereo frame as one sample, left plus right or the channel chosen, switches to
+// the requested size, transforms every complete block into lines for the image, gives the
+// buffer back to the queue and asks for a redraw.
 void WaterfallInputCallback(void* context, const StreamRecord& record, AudioQueue& queue,
                             AudioQueueBuffer& buffer);
 

@@ -28,7 +28,7 @@ void WaterfallInputCallback(void* context, const StreamRecord& record, AudioQueu
     Waterfall& waterfall = *static_cast<Waterfall*>(context);
 
     const std::uint32_t frames = TakeInputFrames(record, buffer);
-    AppendMixedFrames(buffer, frames, waterfall.ring);
+    AppendMixedFrames(buffer, frames, waterfall.settings.channels.load(std::memory_order_relaxed), waterfall.ring);
 
     SwitchToRequestedSize(waterfall);
     // Exactly N waiting samples wait for the next buffer.

@@ -52,6 +52,7 @@ WaterfallStoredSettings LoadWaterfallSettings(const Preferences& preferences)
     stored.colorPlot = StoredInt32(preferences.integerForKey(kColorPlot), kInt32Min, kInt32Max);
     stored.fftSizeItem = StoredInt32(preferences.integerForKey(kFftSizePopup), 0, kFftSizeItems - 1);
     stored.windowItem = StoredInt32(preferences.integerForKey(kWindowPopup), 0, kWindowItems - 1);
+    stored.channels = StoredInputChannels(preferences.integerForKey(kChannelPopup));
     stored.maxDB = preferences.doubleForKey(kMaxDB);
     stored.minDB = preferences.doubleForKey(kMinDB);
     if (stored.maxDB == 0 && stored.minDB == 0) {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "audio/InputChannels.h"
+
 class Preferences;
 
 // The waterfall window's preference keys, and the rules its stored values are loaded by.
@@ -19,6 +21,7 @@ inline constexpr QLatin1String kInputPopup("WATERFALL_inputPopup");
 inline constexpr QLatin1String kInputVolume("soundInputVolume");
 inline constexpr QLatin1String kFftSizePopup("WATERFALL_fftSizePopup");
 inline constexpr QLatin1String kWindowPopup("WATERFALL_windowPopup");
+inline constexpr QLatin1String kChannelPopup("WATERFALL_channelPopup");
 inline constexpr QLatin1String kMaxDB("WATERFALL_maxDB");
 inline constexpr QLatin1String kMinDB("WATERFALL_minDB");
 inline constexpr QLatin1String kColorPlot("colorWaterfallPlot");
@@ -39,6 +42,7 @@ struct WaterfallStoredSettings {
     std::int32_t fftSizeLog2 = 7;  // 7 ... 17
     int fftSizeItem = 0;           // popup positions, within the popups
     int windowItem = 0;
+    InputChannels channels = InputChannels::kLeftPlusRight;  // and the channel popup's item
     std::int32_t colorPlot = 0;
     double maxDB = 0;
     double minDB = 0;
@@ -48,7 +52,8 @@ struct WaterfallStoredSettings {
 // below 7 is 7; a range ending at 0 with a gain of 0 becomes 0 ... 5000 Hz, gain 1, speedup
 // 1; two levels of 0 become 75 and 25. Beyond what the engine holds, the log2 size is 17 and
 // the speedup the one the engine uses (no more than the size and the image width); stored
-// popup positions beyond a popup select its nearest item.
+// popup positions beyond a popup select its nearest item, except the channel popup's, which
+// selects "Left + Right".
 WaterfallStoredSettings LoadWaterfallSettings(const Preferences& preferences);
 
 // The speedup the engine uses with transforms of 2^fftSizeLog2 points: what the speedup field

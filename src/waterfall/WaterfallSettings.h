@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "audio/InputChannels.h"
 #include "dsp/WindowFunctions.h"
 
 // The record through which the waterfall window drives the engine and the image. The window
@@ -20,6 +21,9 @@ struct WaterfallSettings {
     std::atomic<float> minDB{50};        // level shown with the bottom colour
     std::atomic<WindowType> windowType{kWindowHann};
     std::atomic<std::int32_t> fftSizeLog2{0};  // requested transform size as a power of two
+    // The channels the callback takes, read at each buffer with relaxed order like the rest:
+    // nothing else is handed over with it, and a buffer taken either way is a whole one.
+    std::atomic<InputChannels> channels{InputChannels::kLeftPlusRight};
 };
 
 // The transform sizes the engine's stores hold: 2^6 ... 2^17.

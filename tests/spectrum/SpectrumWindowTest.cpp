@@ -6,6 +6,7 @@
 #include "spectrum/SpectrumController.h"
 #include "spectrum/SpectrumPeak.h"
 #include "spectrum/SpectrumView.h"
+#include "support/FakeAudioServices.h"
 #include "support/ImageDifference.h"
 #include "ui/FieldValue.h"
 #include "ui/PainterDrawingSink.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -49,6 +51,7 @@ struct Loaded {
     int windowItem = 0;
     WindowType windowType = kWindowRectangular;
     int gainSlider = 0;
+    int channelItem = 0;
 };
 
 struct LoadCase {
@@ -97,6 +100,9 @@ TEST_P(SpectrumLoadTest, LoadsTheStoredKeysByTheLoadRules)
     EXPECT_EQ(window.ui.fftSizePopup->currentText(), QString::number(expected.fftSize));
     EXPECT_EQ(window.ui.windowPopup->count(), 10);
     EXPECT_EQ(window.ui.windowPopup->currentIndex(), expected.windowItem);
+    EXPECT_EQ(window.ui.channelPopup->count(), 3);
+    EXPECT_EQ(window.ui.channelPopup->currentIndex(), expected.channelItem);
+    EXPECT_EQ(int(window.analyser().channels.load()), expected.channelItem);
     EXPECT_EQ(window.ui.inputPanel->soundInputVolume2->value(), expected.gainSlider);
     EXPECT_EQ(fixture.audio().volumes[std::pair(2u, 1u)], float(expected.gainSlider * 0.001)); // applied to the microphone
 }
@@ -129,7 +135,11 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"FftSizeIndexAbove", {kUsedStore, {"SPECTRUM_fftSizePopup", "15"}},
                  {.fftSizeItem = 11, .fftSize = 131072}},
         LoadCase{"FftSizeIndexBelow", {kUsedStore, {"SPECTRUM_fftSizePopup", "-2"}}, {}},
-        LoadCase{"WindowIndexAbove", {kUsedStore, {"SPECTRUM_windowPopup", "12"}}, {.windowType = 12}}),
+        LoadCase{"WindowIndexAbove", {kUsedStore, {"SPECTRUM_windowPopup", "12"}}, {.windowType = 12}},
+        LoadCase{"ChannelRight", {kUsedStore, {"SPECTRUM_channelPopup", "2"}}, {.channelItem = 2}},
+        // A channel index that names no item: left and right added, as when nothing is stored.
+        LoadCase{"ChannelIndexAbove", {kUsedStore, {"SPECTRUM_channelPopup", "3"}}, {}},
+        LoadCase{"ChannelIndexBelow", {kUsedStore, {"SPECTRUM_channelPopup", "-1"}}, {}}),
     [](const testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 
 TEST(SpectrumWindowTest, EveryControlWritesTheSettingsAndTheNextRunFindsThemAgain)
@@ -160,6 +170,10 @@ TEST(SpectrumWindowTest, EveryControlWritesTheSettingsAndTheNextRunFindsThemAgai
     emit window.ui.windowPopup->activated(6);
     EXPECT_EQ(settings.windowType, kWindowBlackman);
     EXPECT_TRUE(log.Contains("doWindow windowType 6"));
+    window.ui.channelPopup->setCurrentIndex(1);
+    emit window.ui.channelPopup->activated(1);
+    EXPECT_EQ(window.analyser().channels.load(), InputChannels::kLeft);
+    EXPECT_TRUE(log.Contains("doChannel 1"));
     window.ui.fillCheckbox->click();
     window.ui.logCheckbox->click();
     window.ui.gridCheckbox->click();
@@ -181,7 +195,8 @@ TEST(SpectrumWindowTest, EveryControlWritesTheSettingsAndTheNextRunFindsThemAgai
                                     {"spectrumNumAvg", "250"}, {"spectrumFillCheckbox", "1"},
                                     {"spectrumLogCheckbox", "1"}, {"spectrumGridCheckbox", "0"},
                                     {"inputPopup", "0"}, {"SPECTRUM_fftSizePopup", "11"},
-                                    {"SPECTRUM_windowPopup", "6"}, {"SPECTRUM_soundInputVolume", "500"},
+                                    {"SPECTRUM_windowPopup", "6"}, {"SPECTRUM_channelPopup", "1"},
+                                    {"SPECTRUM_soundInputVolume", "500"},
                                     {"gridBrightness", "400"}})
         EXPECT_EQ(fixture.StoredText(QLatin1String(key)), QLatin1String(text)) << key;
     const QStringList frame = fixture.StoredText(QStringLiteral("SPECTRUM_WINDOW_FRAME")).split(QLatin1Char(' '));
@@ -192,10 +207,55 @@ TEST(SpectrumWindowTest, EveryControlWritesTheSettingsAndTheNextRunFindsThemAgai
     EXPECT_EQ(again.analyser().settings.numAvg, 100); // limited at the load
     EXPECT_EQ(again.analyser().settings.fftSize, 131072);
     EXPECT_EQ(again.ui.windowPopup->currentText(), QStringLiteral("Blackman"));
+    EXPECT_EQ(again.ui.channelPopup->currentText(), QStringLiteral("Left"));
+    EXPECT_EQ(again.analyser().channels.load(), InputChannels::kLeft);
     EXPECT_TRUE(again.ui.fillCheckbox->isChecked());
     EXPECT_EQ(again.ui.gridSlider->value(), 400);
     EXPECT_EQ(again.ui.inputPanel->soundInputVolume2->value(), 500);
     EXPECT_EQ(again.geometry().size(), QSize(frame[2].toInt(), frame[3].toInt()));
+}
+
+// A 980 Hz tone (45 frames a period, a whole number of them in every buffer) on the left
+// channel only, the right silent.
+std::vector<std::int16_t> ToneOnTheLeft()
+{
+    constexpr int kPeriodFrames = 45;
+    std::vector<std::int16_t> samples(2 * kPeriodFrames, 0);
+    for (int f = 0; f < kPeriodFrames; ++f)
+        samples[std::size_t(2 * f)] = std::int16_t(std::lround(8000 * std::sin(2 * std::numbers::pi * f / kPeriodFrames)));
+    return samples;
+}
+
+// The popup changes what the analyser takes from the next buffer on, the stream running: with
+// the tone on the left, left plus right and left show it at one level, right shows nothing.
+TEST(SpectrumWindowTest, TheChannelPopupChoosesTheChannelsAnalysedWhileTheStreamRuns)
+{
+    AppFixture fixture;
+    fixture.Start();
+    SpectrumController& window = OpenSpectrum(fixture);
+    window.ui.fftSizePopup->setCurrentIndex(4);  // 1024 points: a transform in every buffer
+    emit window.ui.fftSizePopup->activated(4);
+    FakeQueue* input = nullptr;
+    for (FakeQueue* queue : fixture.audio().queues)
+        if (queue->side == AudioSide::Input && !queue->stopped)
+            input = queue;
+    ASSERT_TRUE(input);
+    input->inputSamples = ToneOnTheLeft();
+
+    const auto shown = [&](int item) {
+        window.ui.channelPopup->setCurrentIndex(item);
+        emit window.ui.channelPopup->activated(item);
+        // The first buffer's transforms may still hold samples taken before the change.
+        for (int i = 0; i < 2; ++i)
+            EXPECT_TRUE(input->Pump());
+        window.ui.mainView->grab();
+        return window.ui.peakReadout->text();
+    };
+    const QString both = shown(0);
+    EXPECT_TRUE(both.startsWith(QStringLiteral("Peak: 9"))) << qPrintable(both);
+    EXPECT_EQ(shown(2), QStringLiteral("Peak: none"));
+    EXPECT_EQ(shown(1), both);
+    EXPECT_EQ(shown(0), both);
 }
 
 TEST(SpectrumWindowTest, ClosedAndShownAgainItGoesOnAnalysingAndRepaintsOncePerPass)

@@ -89,6 +89,7 @@ TEST(WaterfallHandoff, TheWindowChangesSettingsWhileTheEngineRuns)
         settings.startHz = change;
         settings.colorPlot = change % 2;
         settings.minDB = float(change % 30);
+        settings.channels = StoredInputChannels(change % 3);
         fixture.image.copyPixels(rgba.data());
         fixture.image.setBounds(WaterfallImage::kWidth - change % 3, kViewRows);
         EXPECT_GE(fixture.waterfall->engine.waterfallFftLen.load(), 256.0);

@@ -118,6 +118,7 @@ struct LoadCase {
     const char* windowTitle;
     int minDb, maxDb;
     bool color;
+    const char* channelTitle = "Left + Right";
 };
 
 TEST(WaterfallWindowTest, LoadingAppliesItsRules)
@@ -153,6 +154,11 @@ TEST(WaterfallWindowTest, LoadingAppliesItsRules)
         {"speedup beyond a small size",
          {{"fftSizeLog2", "7"}, {"waterfallSpeedup", "300"}, {"WATERFALL_fftSizePopup", "1"}},
          "0", "20000", "10", "128", 7, "128", "Rectangular", 25, 75, false},
+        {"right channel", {{"WATERFALL_channelPopup", "2"}}, "0", "20000", "10", "10", 13, "8192", "Rectangular",
+         25, 75, false, "Right"},
+        // Unlike the other popups, a channel item beyond the popup is not its nearest one.
+        {"channel beyond the popup", {{"WATERFALL_channelPopup", "7"}}, "0", "20000", "10", "10", 13, "8192",
+         "Rectangular", 25, 75, false},
     };
     for (const LoadCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -181,6 +187,9 @@ TEST(WaterfallWindowTest, LoadingAppliesItsRules)
         EXPECT_EQ(window.ui.windowPopup->count(), 10);
         EXPECT_EQ(window.ui.windowPopup->currentText(), QLatin1String(c.windowTitle));
         EXPECT_EQ(settings.windowType.load(), window.ui.windowPopup->currentIndex());
+        EXPECT_EQ(window.ui.channelPopup->count(), 3);
+        EXPECT_EQ(window.ui.channelPopup->currentText(), QLatin1String(c.channelTitle));
+        EXPECT_EQ(int(settings.channels.load()), window.ui.channelPopup->currentIndex());
         EXPECT_EQ(window.ui.minDbSlider->value(), c.minDb);
         EXPECT_EQ(window.ui.maxDbSlider->value(), c.maxDb);
         EXPECT_EQ(window.ui.colorButton->isChecked(), c.color);
@@ -261,6 +270,10 @@ TEST(WaterfallWindowTest, ControlsReachTheEngineAndComeBackAfterARestart)
     emit window.ui.windowPopup->activated(6);
     EXPECT_TRUE(log.Contains("doWindow windowType 6"));
     EXPECT_EQ(settings.windowType.load(), 6);
+    window.ui.channelPopup->setCurrentIndex(2);
+    emit window.ui.channelPopup->activated(2);
+    EXPECT_TRUE(log.Contains("doChannel 2"));
+    EXPECT_EQ(settings.channels.load(), InputChannels::kRight);
 
     // The colour and the levels follow their controls at the next meter tick.
     window.ui.colorButton->setChecked(true);
@@ -283,7 +296,7 @@ TEST(WaterfallWindowTest, ControlsReachTheEngineAndComeBackAfterARestart)
         {"waterfallSpeedup", "4"},        {"waterfallReceiverkHz", "0"},     {"fftSizeLog2", "15"},
         {"WATERFALL_inputPopup", "0"},    {"WATERFALL_fftSizePopup", "9"},   {"WATERFALL_windowPopup", "6"},
         {"soundInputVolume", "250"},      {"WATERFALL_maxDB", "90"},         {"WATERFALL_minDB", "30"},
-        {"colorWaterfallPlot", "1"},
+        {"colorWaterfallPlot", "1"},      {"WATERFALL_channelPopup", "2"},
     };
     for (const auto& [key, value] : saved)
         EXPECT_EQ(fixture.app.StoredText(QLatin1String(key)), QLatin1String(value)) << key;
@@ -295,6 +308,8 @@ TEST(WaterfallWindowTest, ControlsReachTheEngineAndComeBackAfterARestart)
     EXPECT_EQ(again.ui.speedupText->text(), QStringLiteral("4"));
     EXPECT_EQ(again.ui.fftSizePopup->currentText(), QStringLiteral("32768"));
     EXPECT_EQ(again.ui.windowPopup->currentText(), QStringLiteral("Blackman"));
+    EXPECT_EQ(again.ui.channelPopup->currentText(), QStringLiteral("Right"));
+    EXPECT_EQ(again.waterfall().settings.channels.load(), InputChannels::kRight);
     EXPECT_TRUE(again.ui.colorButton->isChecked());
     EXPECT_EQ(again.ui.minDbSlider->value(), 30);
     EXPECT_EQ(again.ui.maxDbSlider->value(), 90);
@@ -459,6 +474,41 @@ TEST(WaterfallWindowTest, TheScreenShowsTheImageAsItScrolls)
             greys.insert(pixel[0]);
         }
     EXPECT_GT(greys.size(), 20u);  // a picture that tells columns apart
+}
+
+// The popup changes what the engine takes from the next buffer on, the stream running: noise
+// on the left only paints bright lines with left plus right and with left, dark ones with right.
+TEST(WaterfallWindowTest, TheChannelPopupChoosesTheChannelsAnalysedWhileTheStreamRuns)
+{
+    WaterfallWindowFixture fixture;
+    fixture.app.Start();
+    WaterfallController& window = fixture.Open();
+    window.ui.maxDbSlider->setValue(150);  // levels that noise does not saturate
+    fixture.WaitForMeterTick(window);
+    fixture.ShowAndDraw(window);
+    std::vector<std::int16_t> leftOnly = Noise();
+    leftOnly.push_back(0);  // an even count: the pattern keeps the left in the left
+    for (std::size_t i = 1; i < leftOnly.size(); i += 2)
+        leftOnly[i] = 0;
+
+    const WaterfallView& view = *window.ui.mainView;
+    const auto newestBrightness = [&](int item) {
+        window.ui.channelPopup->setCurrentIndex(item);
+        emit window.ui.channelPopup->activated(item);
+        // The first buffer's lines may still hold samples taken before the change.
+        fixture.Feed(2, leftOnly);
+        std::vector<std::uint8_t> rgba(std::size_t(view.height()) * WaterfallImage::kBytesPerRow);
+        EXPECT_TRUE(view.image().copyRows(WaterfallImage::kHeight - view.height(), view.height(), rgba.data()).whole);
+        int sum = 0;
+        for (int y = 0; y < view.height(); ++y)
+            sum += rgba[std::size_t(y) * WaterfallImage::kBytesPerRow + std::size_t(view.width() - 1) * 4];
+        return sum;
+    };
+    const int both = newestBrightness(0);
+    EXPECT_GT(both, 50 * view.height());
+    EXPECT_EQ(newestBrightness(2), 0);
+    EXPECT_GT(newestBrightness(1), both / 2);
+    EXPECT_GT(newestBrightness(0), both / 2);
 }
 
 // Play-through follows the checkbox on the waterfall's own input device (not the first device

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+
+// Which of the input's channels an analyser takes: left plus right, as the analysers always
+// have, or one of them alone. The values are the items of the windows' Channel popup.
+enum class InputChannels : std::int32_t { kLeftPlusRight = 0, kLeft = 1, kRight = 2 };
+
+// The channels a window's stored popup item selects: an item the popup does not have selects
+// left plus right, what the analysers take when nothing was stored.
+constexpr InputChannels StoredInputChannels(long long item)
+{
+    return item == 1 ? InputChannels::kLeft : item == 2 ? InputChannels::kRight : InputChannels::kLeftPlusRight;
+}
