@@ -90,8 +90,10 @@ double BinSum(std::span<const double> power, std::int32_t from, std::int32_t to)
 }
 
 // Visits the trace's columns L … R − 1 in order with (p, the column's frequency, its level)
-// until visit returns false. Consecutive columns share their boundary bin, which counts in
-// both; a column whose bin lies below the previous one's sums nothing.
+// until visit returns false. A column sums the bins from the previous column's frequency up to
+// its own running frequency, so the frequency it shows is the previous one (startHz for the
+// first). Consecutive columns share their boundary bin, which counts in both; a column whose
+// bin lies below the previous one's sums nothing.
 template <typename Visit>
 void WalkColumns(const TraceScale& scale, const SpectrumSettings& settings, std::span<const double> power,
                  Visit visit)
@@ -100,6 +102,7 @@ void WalkColumns(const TraceScale& scale, const SpectrumSettings& settings, std:
     const std::int64_t n = std::int64_t(power.size());
     std::int32_t prev = TruncateToInt<std::int32_t>(settings.startHz / scale.binWidth);
     double f = settings.startHz;
+    double from = f;
     for (std::int64_t p = geometry.left; p < geometry.right; ++p) {
         if (settings.logMode)
             f = std::pow(10.0, double(p - geometry.left) * scale.logStep);
@@ -111,8 +114,9 @@ void WalkColumns(const TraceScale& scale, const SpectrumSettings& settings, std:
             sum = BinSum(power, prev, b);
         // A sum of 0 (or anything below the floor) lies on the floor.
         const double level = std::max(geometry.floor, geometry.unit * LevelUnits(sum, scale.normalisation));
-        if (!visit(p, f, level))
+        if (!visit(p, from, level))
             return;
+        from = f;
         f = f + scale.hzPerColumn;
         prev = b;
     }

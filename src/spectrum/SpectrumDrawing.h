@@ -38,7 +38,8 @@ void DrawSpectrumGrid(sonarith::DrawingSink& sink, sonarith::ViewSize size, cons
 
 // One column of the trace as DrawSpectrum computes it.
 struct SpectrumColumn {
-    double frequencyHz = 0; // the frequency the column starts at
+    double frequencyHz = 0; // the frequency its bins start at: the previous column's running
+                            // frequency, startHz for the first
     double level = 0;       // its height in the view, never below the floor
     double levelDb = 0;     // that height on the level lines' dB scale
 };

@@ -277,10 +277,40 @@ TEST(SpectrumDrawing, TheColumnUnderThePointerIsTheDrawnOne)
         const std::optional<SpectrumColumn> column = SpectrumColumnAt(kView, settings, power, p);
         ASSERT_TRUE(column);
         EXPECT_EQ(column->level, levels[std::size_t(p - 50)]);
-        EXPECT_NEAR(column->frequencyHz, (p - 50) * 20000.0 / 520, 1e-6);
+        // A column shows the bins from the previous column's frequency on.
+        EXPECT_NEAR(column->frequencyHz, std::max<double>(p - 51, 0) * 20000.0 / 520, 1e-6);
         EXPECT_NEAR(column->levelDb, -100 + 10 * (column->level / 16.2 - 1.67) / 2.3, 1e-9);
     }
     EXPECT_NEAR(SpectrumColumnAt(kView, settings, power, 102)->levelDb, -100, 1e-9);
+}
+
+TEST(SpectrumDrawing, ThePointerOverTheDrawnPeakReadsTheFrequencyOfItsColumn)
+{
+    // Bins far narrower than the 38.5 Hz columns, so that the tone lies in one or two of them.
+    constexpr std::size_t kN = 16384;
+    constexpr double kBinWidth = 44100.0 / kN;
+    constexpr double kHzPerColumn = 20000.0 / 520;
+    for (const std::size_t bin : {std::size_t(372), std::size_t(1868), std::size_t(4470)}) {
+        SCOPED_TRACE(bin);
+        std::vector<double> power(kN);
+        power[bin] = 1e12;
+        const SpectrumSettings settings = Settings();
+        const std::vector<double> levels = TraceLevels(Draw(settings, power));
+        int peakColumns = 0;
+        for (std::size_t i = 0; i < levels.size(); ++i) {
+            if (levels[i] <= kFloor)
+                continue;
+            ++peakColumns;
+            const std::optional<SpectrumColumn> column =
+                SpectrumColumnAt(kView, settings, power, std::int64_t(50 + i));
+            ASSERT_TRUE(column);
+            const double toneHz = double(bin) * kBinWidth;
+            EXPECT_LE(column->frequencyHz, toneHz + kBinWidth);
+            EXPECT_GT(column->frequencyHz + kHzPerColumn + kBinWidth, toneHz);
+        }
+        EXPECT_GE(peakColumns, 1);
+        EXPECT_LE(peakColumns, 2);
+    }
 }
 
 } // namespace

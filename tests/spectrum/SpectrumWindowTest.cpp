@@ -391,13 +391,16 @@ TEST_F(SpectrumLoopbackTest, ThePeakReadoutReadsTheToneWithinHalfAHertz)
     // The pointer over the tone's column reads its frequency and a level above the floor.
     SpectrumView& view = *window->ui.mainView;
     const double hzPerColumn = 20000.0 / (view.width() - 130);
-    const double x = 50 + std::floor(1000 / hzPerColumn) + 0.5;
+    // The column whose bins start at or below 1000 Hz and end above it.
+    const double x = 50 + std::ceil(1000 / hzPerColumn) + 0.5;
     QMouseEvent move(QEvent::MouseMove, QPointF(x, 100), view.mapToGlobal(QPointF(x, 100)), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&view, &move);
     const QString cursor = window->ui.cursorReadout->text();
     ASSERT_TRUE(cursor.startsWith(QStringLiteral("Cursor: "))) << qPrintable(cursor);
-    EXPECT_NEAR(cursor.mid(8).section(QLatin1Char(' '), 0, 0).toDouble(), 1000, hzPerColumn);
+    const double cursorHz = cursor.mid(8).section(QLatin1Char(' '), 0, 0).toDouble();
+    EXPECT_LE(cursorHz, 1000) << qPrintable(cursor);
+    EXPECT_GT(cursorHz, 1000 - hzPerColumn) << qPrintable(cursor);
     EXPECT_GT(cursor.section(QLatin1Char(' '), 3, 3).toDouble(), -100) << qPrintable(cursor);
 }
 
