@@ -64,6 +64,7 @@ void SpectrumController::awakeFromNib()
     settings.fillMode = loaded.fillMode;
     settings.logMode = loaded.logMode;
     settings.gridMode = loaded.gridMode;
+    settings.dbfsScale = loaded.dbfsScale;
     settings.numAvg = loaded.numAvg;
     settings.labelGrey = loaded.labelGrey;
 
@@ -73,6 +74,7 @@ void SpectrumController::awakeFromNib()
     ui.fillCheckbox->setChecked(loaded.fillMode);
     ui.logCheckbox->setChecked(loaded.logMode);
     ui.gridCheckbox->setChecked(loaded.gridMode);
+    ui.dbfsCheckbox->setChecked(loaded.dbfsScale);
     ui.numAvgText->setText(QString::number(loaded.numAvg));
 
     engine->state.plotView = ui.mainView;
@@ -91,6 +93,7 @@ void SpectrumController::awakeFromNib()
 
     ui.channelPopup->setCurrentIndex(int(loaded.channels));
     engine->channels.store(loaded.channels, std::memory_order_relaxed);
+    settings.fullScale = AnalysedFullScale(loaded.channels);
 
     InputPanel& input = *ui.inputPanel;
     input.LoadGainSliderValue();
@@ -110,6 +113,7 @@ void SpectrumController::awakeFromNib()
     connect(ui.fillCheckbox, &QCheckBox::clicked, this, &SpectrumController::doFillMode);
     connect(ui.logCheckbox, &QCheckBox::clicked, this, &SpectrumController::doLogMode);
     connect(ui.gridCheckbox, &QCheckBox::clicked, this, &SpectrumController::doGridMode);
+    connect(ui.dbfsCheckbox, &QCheckBox::clicked, this, &SpectrumController::doDbfsScale);
     connect(input.soundInputVolume2, &QSlider::sliderReleased, this, &SpectrumController::doInputGain);
     connect(ui.exportSpectrum, &QPushButton::clicked, this, &SpectrumController::doExportSpectrum);
     connect(ui.savePicture, &QPushButton::clicked, this, &SpectrumController::doSavePicture);
@@ -134,7 +138,9 @@ void SpectrumController::doWindow()
 
 void SpectrumController::doChannel()
 {
-    engine->channels.store(StoredInputChannels(ui.channelPopup->currentIndex()), std::memory_order_relaxed);
+    const InputChannels channels = StoredInputChannels(ui.channelPopup->currentIndex());
+    engine->channels.store(channels, std::memory_order_relaxed);
+    engine->settings.fullScale = AnalysedFullScale(channels);
     sonarith::Log("doChannel %d", ui.channelPopup->currentIndex());
 }
 
@@ -154,6 +160,12 @@ void SpectrumController::doGridMode()
 {
     sonarith::Log("doGridMode");
     engine->settings.gridMode = CheckboxValue(*ui.gridCheckbox);
+}
+
+void SpectrumController::doDbfsScale()
+{
+    sonarith::Log("doDbfsScale");
+    engine->settings.dbfsScale = CheckboxValue(*ui.dbfsCheckbox);
 }
 
 void SpectrumController::doInputGain()
@@ -188,9 +200,9 @@ void SpectrumController::showPeakReadout()
 {
     const std::optional<SpectrumPeak> peak =
         FindSpectrumPeak(LastTransformPower(*engine), SpectrumShownRange(engine->settings));
-    ui.peakReadout->setText(peak ? tr("Peak: %1 Hz, %2 dB")
+    ui.peakReadout->setText(peak ? tr("Peak: %1 Hz, %2 dBFS")
                                        .arg(peak->frequencyHz, 0, 'f', 2)
-                                       .arg(peak->levelDb, 0, 'f', 1)
+                                       .arg(LastTransformSineDbfs(*engine, peak->binPower, peak->offsetBins), 0, 'f', 1)
                                  : tr("Peak: none"));
 }
 
@@ -200,9 +212,10 @@ void SpectrumController::showCursorReadout()
     const sonarith::ViewSize size = ui.mainView->viewSize();
     const std::optional<SpectrumColumn> column =
         p ? SpectrumColumnAt(size, engine->settings, PlottedPower(*engine), *p) : std::nullopt;
-    ui.cursorReadout->setText(column ? tr("Cursor: %1 Hz, %2 dB")
+    // The column's strongest bin: what a tone in it reads, whatever the span of bins it sums.
+    ui.cursorReadout->setText(column ? tr("Cursor: %1 Hz, %2 dBFS")
                                            .arg(column->frequencyHz, 0, 'f', 1)
-                                           .arg(column->levelDb, 0, 'f', 1)
+                                           .arg(LastTransformDbfs(*engine, column->strongestPower), 0, 'f', 1)
                                      : QString());
 }
 
@@ -243,6 +256,7 @@ void SpectrumController::applicationWillTerminate()
     preferences_.setInteger(Key(kFillCheckbox), CheckboxValue(*ui.fillCheckbox));
     preferences_.setInteger(Key(kLogCheckbox), CheckboxValue(*ui.logCheckbox));
     preferences_.setInteger(Key(kGridCheckbox), CheckboxValue(*ui.gridCheckbox));
+    preferences_.setInteger(Key(kDbfsCheckbox), CheckboxValue(*ui.dbfsCheckbox));
     ui.inputPanel->stream().SaveSelectedDevice();
     preferences_.setInteger(Key(kFftSizePopup), ui.fftSizePopup->currentIndex());
     preferences_.setInteger(Key(kWindowPopup), ui.windowPopup->currentIndex());

@@ -177,10 +177,14 @@ TEST(SpectrumWindowTest, EveryControlWritesTheSettingsAndTheNextRunFindsThemAgai
     window.ui.fillCheckbox->click();
     window.ui.logCheckbox->click();
     window.ui.gridCheckbox->click();
+    EXPECT_EQ(settings.dbfsScale, 0); // off at first
+    window.ui.dbfsCheckbox->click();
     EXPECT_EQ(settings.fillMode, 1);
     EXPECT_EQ(settings.logMode, 1);
     EXPECT_EQ(settings.gridMode, 0);
-    for (const char* line : {"doFillMode", "doLogMode", "doGridMode"})
+    EXPECT_EQ(settings.dbfsScale, 1);
+    EXPECT_EQ(settings.fullScale, 32768); // one channel's
+    for (const char* line : {"doFillMode", "doLogMode", "doGridMode", "doDbfsScale"})
         EXPECT_TRUE(log.Contains(line)) << line;
 
     // The label grey follows its slider on the meter timer's next tick.
@@ -194,6 +198,7 @@ TEST(SpectrumWindowTest, EveryControlWritesTheSettingsAndTheNextRunFindsThemAgai
     for (const auto& [key, text] : {std::pair{"spectrumStartFreq", "123"}, {"spectrumEndFreq", "9999.75"},
                                     {"spectrumNumAvg", "250"}, {"spectrumFillCheckbox", "1"},
                                     {"spectrumLogCheckbox", "1"}, {"spectrumGridCheckbox", "0"},
+                                    {"SPECTRUM_dbfsScale", "1"},
                                     {"inputPopup", "0"}, {"SPECTRUM_fftSizePopup", "11"},
                                     {"SPECTRUM_windowPopup", "6"}, {"SPECTRUM_channelPopup", "1"},
                                     {"SPECTRUM_soundInputVolume", "500"},
@@ -210,6 +215,9 @@ TEST(SpectrumWindowTest, EveryControlWritesTheSettingsAndTheNextRunFindsThemAgai
     EXPECT_EQ(again.ui.channelPopup->currentText(), QStringLiteral("Left"));
     EXPECT_EQ(again.analyser().channels.load(), InputChannels::kLeft);
     EXPECT_TRUE(again.ui.fillCheckbox->isChecked());
+    EXPECT_TRUE(again.ui.dbfsCheckbox->isChecked());
+    EXPECT_EQ(again.analyser().settings.dbfsScale, 1);
+    EXPECT_EQ(again.analyser().settings.fullScale, 32768);
     EXPECT_EQ(again.ui.gridSlider->value(), 400);
     EXPECT_EQ(again.ui.inputPanel->soundInputVolume2->value(), 500);
     EXPECT_EQ(again.geometry().size(), QSize(frame[2].toInt(), frame[3].toInt()));
@@ -251,10 +259,15 @@ TEST(SpectrumWindowTest, TheChannelPopupChoosesTheChannelsAnalysedWhileTheStream
         window.ui.mainView->grab();
         return window.ui.peakReadout->text();
     };
+    const auto level = [](const QString& readout) { return readout.section(QLatin1Char(' '), 3, 3).toDouble(); };
     const QString both = shown(0);
     EXPECT_TRUE(both.startsWith(QStringLiteral("Peak: 9"))) << qPrintable(both);
     EXPECT_EQ(shown(2), QStringLiteral("Peak: none"));
-    EXPECT_EQ(shown(1), both);
+    // The same tone, against one channel's full scale rather than both channels'.
+    const QString left = shown(1);
+    EXPECT_EQ(left.section(QLatin1Char(' '), 1, 1), both.section(QLatin1Char(' '), 1, 1));
+    EXPECT_NEAR(level(left), 20 * std::log10(8000.0 / 32768), 0.1) << qPrintable(left);
+    EXPECT_NEAR(level(left) - level(both), 20 * std::log10(2.0), 0.11);
     EXPECT_EQ(shown(0), both);
 }
 
@@ -387,6 +400,9 @@ TEST_F(SpectrumLoopbackTest, ThePeakReadoutReadsTheToneWithinHalfAHertz)
     const QString text = window->ui.peakReadout->text();
     ASSERT_TRUE(text.startsWith(QStringLiteral("Peak: "))) << qPrintable(text);
     EXPECT_NEAR(text.mid(6).section(QLatin1Char(' '), 0, 0).toDouble(), 1000, 0.5) << qPrintable(text);
+    // A quarter-scale tone on both channels is a quarter of the mix's full scale: −12.0 dBFS.
+    EXPECT_TRUE(text.endsWith(QStringLiteral(" dBFS"))) << qPrintable(text);
+    EXPECT_NEAR(text.section(QLatin1Char(' '), 3, 3).toDouble(), -12.04, 0.15) << qPrintable(text);
 
     // The pointer over the tone's column reads its frequency and a level above the floor.
     SpectrumView& view = *window->ui.mainView;
