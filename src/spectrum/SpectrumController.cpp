@@ -228,7 +228,7 @@ void SpectrumController::doExportSpectrum()
                            tr("The analyser has not finished its first transform yet."));
         return;
     }
-    const std::string csv = SpectrumCsv(power);
+    const std::string csv = SpectrumLevelsCsv(power, engine->state.fullScaleBinPower);
     const QString path =
         AskFileToSave(dialogs_, preferences_, this, tr("Export the spectrum as CSV"), TableExportFiles());
     if (!path.isEmpty())

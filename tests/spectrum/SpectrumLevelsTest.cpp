@@ -57,6 +57,7 @@ TEST(SpectrumLevels, AFullScaleSineReadsZeroDbfsOnTheChannelItIsOnUnderEveryWind
         double fullScale;
     };
     for (WindowType window = kWindowRectangular; window <= kWindowFlatTop; ++window) {
+        const double scallopingLossDb = ScallopingLossDb(window);
         for (const Input input : {Input{InputChannels::kLeft, kChannelFullScale},
                                   Input{InputChannels::kLeftPlusRight, 2 * kChannelFullScale}}) {
             for (const double dbfs : {0.0, -6.02, -40.0}) {
@@ -70,7 +71,7 @@ TEST(SpectrumLevels, AFullScaleSineReadsZeroDbfsOnTheChannelItIsOnUnderEveryWind
                 for (const double bin : {700.25, 700.5}) {
                     SCOPED_TRACE(bin);
                     EXPECT_NEAR(PeakDbfs(window, input.channels, amplitude, bin), level,
-                                ScallopingLossDb(window) + 0.01);
+                                scallopingLossDb + 0.01);
                 }
             }
         }

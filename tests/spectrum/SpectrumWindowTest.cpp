@@ -428,15 +428,22 @@ TEST_F(SpectrumLoopbackTest, ExportsTheLastTransformAndThePictureAndTellsWhenAFi
     // Read at once: no event has run since, so the power is still the exported one.
     const std::span<const double> power = LastTransformPower(window->analyser());
     const QList<QByteArray> lines = ReadFile(csvPath).split('\n');
-    ASSERT_EQ(lines.size(), 16384 + 2); // the header, the bins, and the end of the last line
-    EXPECT_EQ(lines.front(), "bin,frequency_hz,power");
-    for (std::size_t k : {std::size_t(0), std::size_t(371), std::size_t(8192), std::size_t(16383)}) {
+    // The header, bins 0 … N ÷ 2 (the others mirror them), and the end of the last line.
+    ASSERT_EQ(lines.size(), 8192 + 1 + 2);
+    EXPECT_EQ(lines.front(), "bin,frequency_hz,power,level_dbfs");
+    for (std::size_t k : {std::size_t(0), std::size_t(371), std::size_t(8192)}) {
         const QList<QByteArray> fields = lines[qsizetype(k) + 1].split(',');
-        ASSERT_EQ(fields.size(), 3);
+        ASSERT_EQ(fields.size(), 4);
         EXPECT_EQ(fields[0].toULongLong(), k);
         EXPECT_EQ(fields[1].toDouble(), double(k) * 44100 / 16384);
         EXPECT_EQ(fields[2].toDouble(), power[k]) << k;
+        EXPECT_EQ(fields[3].toDouble(), LastTransformDbfs(window->analyser(), power[k])) << k;
     }
+    // The tone's stronger bin (371 or 372), 1000 Hz at a quarter of the mix's full scale: its
+    // level, less the Hann window's scalloping loss at most, as the peak readout reads it.
+    const double toneDbfs = std::max(lines[372].split(',')[3].toDouble(), lines[373].split(',')[3].toDouble());
+    EXPECT_GT(toneDbfs, -12.04 - 1.43 - 0.15);
+    EXPECT_LT(toneDbfs, -12.04 + 0.15);
 
     const QString pngPath = fixture.folder.filePath(QStringLiteral("plot.png"));
     fixture.dialogs.answers = {pngPath};
