@@ -1,9 +1,11 @@
 #include "spectrum/SpectrumController.h"
 
 #include "audio/StreamProfile.h"
+#include "base/AudioFormat.h"
 #include "base/Log.h"
 #include "base/NumericConversions.h"
 #include "spectrum/SpectrumCsv.h"
+#include "spectrum/SpectrumDistortion.h"
 #include "spectrum/SpectrumPeak.h"
 #include "spectrum/SpectrumPreferences.h"
 #include "spectrum/SpectrumSizes.h"
@@ -17,6 +19,9 @@
 #include "ui/SaveFile.h"
 
 #include <QImage>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -38,6 +43,16 @@ QString Key(const char* key)
 std::int32_t FieldIntValue(const QLineEdit& field)
 {
     return sonarith::TruncateToInt<std::int32_t>(FieldDoubleValue(field.text()));
+}
+
+// A ratio of RMS values as a percentage to two significant digits and in dB: "0.0012 % (-98.4 dB)".
+QString RatioText(double ratio)
+{
+    constexpr int kSignificantDigits = 2;
+    const double percent = 100 * ratio;
+    const int decimals =
+        percent > 0 ? std::max(0, kSignificantDigits - 1 - int(std::floor(std::log10(percent)))) : 0;
+    return QStringLiteral("%1 % (%2 dB)").arg(percent, 0, 'f', decimals).arg(20 * std::log10(ratio), 0, 'f', 1);
 }
 
 } // namespace
@@ -198,12 +213,20 @@ void SpectrumController::updateBargraph()
 
 void SpectrumController::showPeakReadout()
 {
-    const std::optional<SpectrumPeak> peak =
-        FindSpectrumPeak(LastTransformPower(*engine), SpectrumShownRange(engine->settings));
-    ui.peakReadout->setText(peak ? tr("Peak: %1 Hz, %2 dBFS")
-                                       .arg(peak->frequencyHz, 0, 'f', 2)
-                                       .arg(LastTransformSineDbfs(*engine, peak->binPower, peak->offsetBins), 0, 'f', 1)
-                                 : tr("Peak: none"));
+    const std::span<const double> power = LastTransformPower(*engine);
+    const std::optional<SpectrumPeak> peak = FindSpectrumPeak(power, SpectrumShownRange(engine->settings));
+    if (!peak) {
+        ui.peakReadout->setText(tr("Peak: none"));
+        return;
+    }
+    QString text = tr("Peak: %1 Hz, %2 dBFS")
+                       .arg(peak->frequencyHz, 0, 'f', 2)
+                       .arg(LastTransformSineDbfs(*engine, peak->binPower, peak->offsetBins), 0, 'f', 1);
+    const double toneBin = peak->frequencyHz * double(power.size()) / sonarith::kSampleRate;
+    if (const std::optional<SpectrumDistortion> distortion =
+            ToneDistortion(power, engine->state.builtWindow, toneBin))
+        text += tr(" · THD %1 · THD+N %2").arg(RatioText(distortion->thd), RatioText(distortion->thdPlusNoise));
+    ui.peakReadout->setText(text);
 }
 
 void SpectrumController::showCursorReadout()

@@ -401,8 +401,16 @@ TEST_F(SpectrumLoopbackTest, ThePeakReadoutReadsTheToneWithinHalfAHertz)
     ASSERT_TRUE(text.startsWith(QStringLiteral("Peak: "))) << qPrintable(text);
     EXPECT_NEAR(text.mid(6).section(QLatin1Char(' '), 0, 0).toDouble(), 1000, 0.5) << qPrintable(text);
     // A quarter-scale tone on both channels is a quarter of the mix's full scale: −12.0 dBFS.
-    EXPECT_TRUE(text.endsWith(QStringLiteral(" dBFS"))) << qPrintable(text);
+    EXPECT_EQ(text.section(QLatin1Char(' '), 4, 4), QStringLiteral("dBFS")) << qPrintable(text);
     EXPECT_NEAR(text.section(QLatin1Char(' '), 3, 3).toDouble(), -12.04, 0.15) << qPrintable(text);
+    // The generator's one tone dominates: its distortion follows, far down.
+    const QStringList distortion = text.split(QStringLiteral(" · "));
+    ASSERT_EQ(distortion.size(), 3) << qPrintable(text);
+    for (const auto& [i, name] : {std::pair{1, "THD "}, {2, "THD+N "}}) {
+        EXPECT_TRUE(distortion[i].startsWith(QLatin1String(name))) << qPrintable(text);
+        EXPECT_LT(distortion[i].section(QLatin1Char('('), 1).section(QLatin1Char(' '), 0, 0).toDouble(), -60)
+            << qPrintable(text);
+    }
 
     // The pointer over the tone's column reads its frequency and a level above the floor.
     SpectrumView& view = *window->ui.mainView;
