@@ -12,3 +12,11 @@ constexpr InputChannels StoredInputChannels(long long item)
 {
     return item == 1 ? InputChannels::kLeft : item == 2 ? InputChannels::kRight : InputChannels::kLeftPlusRight;
 }
+
+// The full scale of the analysed sample: one 16-bit channel's, 32768, for one channel alone;
+// twice that for left plus right, which a full-scale sine on both channels reaches.
+constexpr double AnalysedFullScale(InputChannels channels)
+{
+    constexpr double kChannelFullScale = 32768;
+    return channels == InputChannels::kLeftPlusRight ? 2 * kChannelFullScale : kChannelFullScale;
+}

@@ -85,3 +85,13 @@ void BuildNewWindowCoeffs(WindowType type, std::int64_t n, double* coeffs)
     for (std::int64_t i = 0; i < n; ++i)
         coeffs[i] = Coefficient(type, i, n);
 }
+
+double WindowCoherentGain(WindowType type, std::int64_t n)
+{
+    if (n <= 0)
+        return 0;
+    double sum = 0;
+    for (std::int64_t i = 0; i < n; ++i)
+        sum += Coefficient(type, i, n);
+    return sum / double(n);
+}

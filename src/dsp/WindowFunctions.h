@@ -34,3 +34,7 @@ std::optional<WindowType> WindowTypeFromTitle(std::string_view title);
 // Writes the n coefficients of the periodic, unnormalised window `type` into coeffs[0 ... n-1]
 // (nothing when n <= 0). Logs "BuildNewWindowCoeffs <type> N=<n>" on every call.
 void BuildNewWindowCoeffs(WindowType type, std::int64_t n, double* coeffs);
+
+// The window's coherent gain: the mean of its n coefficients, the factor by which it scales
+// a sine centred on a bin (0 when n <= 0). It builds no table and logs nothing.
+double WindowCoherentGain(WindowType type, std::int64_t n);

@@ -1,9 +1,11 @@
 #include "spectrum/SpectrumController.h"
 
 #include "audio/StreamProfile.h"
+#include "base/AudioFormat.h"
 #include "base/Log.h"
 #include "base/NumericConversions.h"
 #include "spectrum/SpectrumCsv.h"
+#include "spectrum/SpectrumDistortion.h"
 #include "spectrum/SpectrumPeak.h"
 #include "spectrum/SpectrumPreferences.h"
 #include "spectrum/SpectrumSizes.h"
@@ -17,6 +19,9 @@
 #include "ui/SaveFile.h"
 
 #include <QImage>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -38,6 +43,16 @@ QString Key(const char* key)
 std::int32_t FieldIntValue(const QLineEdit& field)
 {
     return sonarith::TruncateToInt<std::int32_t>(FieldDoubleValue(field.text()));
+}
+
+// A ratio of RMS values as a percentage to two significant digits and in dB: "0.0012 % (-98.4 dB)".
+QString RatioText(double ratio)
+{
+    constexpr int kSignificantDigits = 2;
+    const double percent = 100 * ratio;
+    const int decimals =
+        percent > 0 ? std::max(0, kSignificantDigits - 1 - int(std::floor(std::log10(percent)))) : 0;
+    return QStringLiteral("%1 % (%2 dB)").arg(percent, 0, 'f', decimals).arg(20 * std::log10(ratio), 0, 'f', 1);
 }
 
 } // namespace
@@ -64,6 +79,7 @@ void SpectrumController::awakeFromNib()
     settings.fillMode = loaded.fillMode;
     settings.logMode = loaded.logMode;
     settings.gridMode = loaded.gridMode;
+    settings.dbfsScale = loaded.dbfsScale;
     settings.numAvg = loaded.numAvg;
     settings.labelGrey = loaded.labelGrey;
 
@@ -73,6 +89,7 @@ void SpectrumController::awakeFromNib()
     ui.fillCheckbox->setChecked(loaded.fillMode);
     ui.logCheckbox->setChecked(loaded.logMode);
     ui.gridCheckbox->setChecked(loaded.gridMode);
+    ui.dbfsCheckbox->setChecked(loaded.dbfsScale);
     ui.numAvgText->setText(QString::number(loaded.numAvg));
 
     engine->state.plotView = ui.mainView;
@@ -91,6 +108,7 @@ void SpectrumController::awakeFromNib()
 
     ui.channelPopup->setCurrentIndex(int(loaded.channels));
     engine->channels.store(loaded.channels, std::memory_order_relaxed);
+    settings.fullScale = AnalysedFullScale(loaded.channels);
 
     InputPanel& input = *ui.inputPanel;
     input.LoadGainSliderValue();
@@ -110,6 +128,7 @@ void SpectrumController::awakeFromNib()
     connect(ui.fillCheckbox, &QCheckBox::clicked, this, &SpectrumController::doFillMode);
     connect(ui.logCheckbox, &QCheckBox::clicked, this, &SpectrumController::doLogMode);
     connect(ui.gridCheckbox, &QCheckBox::clicked, this, &SpectrumController::doGridMode);
+    connect(ui.dbfsCheckbox, &QCheckBox::clicked, this, &SpectrumController::doDbfsScale);
     connect(input.soundInputVolume2, &QSlider::sliderReleased, this, &SpectrumController::doInputGain);
     connect(ui.exportSpectrum, &QPushButton::clicked, this, &SpectrumController::doExportSpectrum);
     connect(ui.savePicture, &QPushButton::clicked, this, &SpectrumController::doSavePicture);
@@ -134,7 +153,9 @@ void SpectrumController::doWindow()
 
 void SpectrumController::doChannel()
 {
-    engine->channels.store(StoredInputChannels(ui.channelPopup->currentIndex()), std::memory_order_relaxed);
+    const InputChannels channels = StoredInputChannels(ui.channelPopup->currentIndex());
+    engine->channels.store(channels, std::memory_order_relaxed);
+    engine->settings.fullScale = AnalysedFullScale(channels);
     sonarith::Log("doChannel %d", ui.channelPopup->currentIndex());
 }
 
@@ -154,6 +175,12 @@ void SpectrumController::doGridMode()
 {
     sonarith::Log("doGridMode");
     engine->settings.gridMode = CheckboxValue(*ui.gridCheckbox);
+}
+
+void SpectrumController::doDbfsScale()
+{
+    sonarith::Log("doDbfsScale");
+    engine->settings.dbfsScale = CheckboxValue(*ui.dbfsCheckbox);
 }
 
 void SpectrumController::doInputGain()
@@ -186,12 +213,20 @@ void SpectrumController::updateBargraph()
 
 void SpectrumController::showPeakReadout()
 {
-    const std::optional<SpectrumPeak> peak =
-        FindSpectrumPeak(LastTransformPower(*engine), SpectrumShownRange(engine->settings));
-    ui.peakReadout->setText(peak ? tr("Peak: %1 Hz, %2 dB")
-                                       .arg(peak->frequencyHz, 0, 'f', 2)
-                                       .arg(peak->levelDb, 0, 'f', 1)
-                                 : tr("Peak: none"));
+    const std::span<const double> power = LastTransformPower(*engine);
+    const std::optional<SpectrumPeak> peak = FindSpectrumPeak(power, SpectrumShownRange(engine->settings));
+    if (!peak) {
+        ui.peakReadout->setText(tr("Peak: none"));
+        return;
+    }
+    QString text = tr("Peak: %1 Hz, %2 dBFS")
+                       .arg(peak->frequencyHz, 0, 'f', 2)
+                       .arg(LastTransformSineDbfs(*engine, peak->binPower, peak->offsetBins), 0, 'f', 1);
+    const double toneBin = peak->frequencyHz * double(power.size()) / sonarith::kSampleRate;
+    if (const std::optional<SpectrumDistortion> distortion =
+            ToneDistortion(power, engine->state.builtWindow, toneBin))
+        text += tr(" · THD %1 · THD+N %2").arg(RatioText(distortion->thd), RatioText(distortion->thdPlusNoise));
+    ui.peakReadout->setText(text);
 }
 
 void SpectrumController::showCursorReadout()
@@ -200,9 +235,10 @@ void SpectrumController::showCursorReadout()
     const sonarith::ViewSize size = ui.mainView->viewSize();
     const std::optional<SpectrumColumn> column =
         p ? SpectrumColumnAt(size, engine->settings, PlottedPower(*engine), *p) : std::nullopt;
-    ui.cursorReadout->setText(column ? tr("Cursor: %1 Hz, %2 dB")
+    // The column's strongest bin: what a tone in it reads, whatever the span of bins it sums.
+    ui.cursorReadout->setText(column ? tr("Cursor: %1 Hz, %2 dBFS")
                                            .arg(column->frequencyHz, 0, 'f', 1)
-                                           .arg(column->levelDb, 0, 'f', 1)
+                                           .arg(LastTransformDbfs(*engine, column->strongestPower), 0, 'f', 1)
                                      : QString());
 }
 
@@ -215,7 +251,7 @@ void SpectrumController::doExportSpectrum()
                            tr("The analyser has not finished its first transform yet."));
         return;
     }
-    const std::string csv = SpectrumCsv(power);
+    const std::string csv = SpectrumLevelsCsv(power, engine->state.fullScaleBinPower);
     const QString path =
         AskFileToSave(dialogs_, preferences_, this, tr("Export the spectrum as CSV"), TableExportFiles());
     if (!path.isEmpty())
@@ -243,6 +279,7 @@ void SpectrumController::applicationWillTerminate()
     preferences_.setInteger(Key(kFillCheckbox), CheckboxValue(*ui.fillCheckbox));
     preferences_.setInteger(Key(kLogCheckbox), CheckboxValue(*ui.logCheckbox));
     preferences_.setInteger(Key(kGridCheckbox), CheckboxValue(*ui.gridCheckbox));
+    preferences_.setInteger(Key(kDbfsCheckbox), CheckboxValue(*ui.dbfsCheckbox));
     ui.inputPanel->stream().SaveSelectedDevice();
     preferences_.setInteger(Key(kFftSizePopup), ui.fftSizePopup->currentIndex());
     preferences_.setInteger(Key(kWindowPopup), ui.windowPopup->currentIndex());

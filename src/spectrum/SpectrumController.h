@@ -37,6 +37,7 @@ public:
     void doFillMode();
     void doLogMode();
     void doGridMode();
+    void doDbfsScale();
     void doInputGain();
     void startFreqTextChanged();
     void endFreqTextChanged();

@@ -14,3 +14,10 @@ std::string SpectrumCsv(std::span<const double> power);
 // the lines of bins first … end − 1, appended to `csv`.
 inline constexpr std::string_view kSpectrumCsvHeader = "bin,frequency_hz,power\n";
 void AppendSpectrumCsvLines(std::span<const double> power, std::size_t first, std::size_t end, std::string& csv);
+
+// The spectrum window's export: the bins of a real signal's spectrum, 0 … N ÷ 2 (the others
+// mirror them), as SpectrumCsv writes them with a fourth column, level_dbfs: the bin's power
+// re that of a full-scale sine centred on a bin (fullScaleBinPower, SpectrumLevels.h), in dB;
+// "-inf" for a bin without power.
+inline constexpr std::string_view kSpectrumLevelsCsvHeader = "bin,frequency_hz,power,level_dbfs\n";
+std::string SpectrumLevelsCsv(std::span<const double> power, double fullScaleBinPower);

@@ -3,6 +3,8 @@
 #include "base/AudioFormat.h"
 #include "base/DrawingSink.h"
 #include "base/NumericConversions.h"
+#include "spectrum/SpectrumLevels.h"
+#include "spectrum/SpectrumSizes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +36,8 @@ constexpr std::int64_t kPointsPerFrequencyDivision = 50;
 constexpr double kFrequencyLineOffset = 2;
 constexpr DrawPoint kFrequencyLabelOffset{-10, -18};
 constexpr DrawPoint kLevelLabelOffset{-45, -4};
+// The dBFS lines' unit stands this far above the highest of them.
+constexpr double kLevelUnitOffset = 10;
 constexpr double kTraceLineWidth = 0.5;
 constexpr double kGridLineWidth = 1.0;
 constexpr sonarith::TextStyle kLabelStyle{.pointSize = 11, .bold = true, .kerning = -0.25};
@@ -79,19 +83,28 @@ TraceScale MakeTraceScale(sonarith::ViewSize size, const SpectrumSettings& setti
     return {MakeAxisScale(size, settings), sonarith::kSampleRate / double(n), Normalisation(n)};
 }
 
+struct Bins {
+    double sum = 0;
+    double strongest = 0;
+};
+
 // The bins from..to, both included, as far as they exist: the axis may ask for bins below 0
 // (a negative start, or a frequency beyond the 32-bit bin range), which hold nothing.
-double BinSum(std::span<const double> power, std::int32_t from, std::int32_t to)
+Bins SumBins(std::span<const double> power, std::int32_t from, std::int32_t to)
 {
-    double sum = 0;
-    for (std::int64_t k = std::max(from, 0); k <= to; ++k)
-        sum += power[std::size_t(k)];
-    return sum;
+    Bins bins;
+    for (std::int64_t k = std::max(from, 0); k <= to; ++k) {
+        bins.sum += power[std::size_t(k)];
+        bins.strongest = std::max(bins.strongest, power[std::size_t(k)]);
+    }
+    return bins;
 }
 
-// Visits the trace's columns L … R − 1 in order with (p, the column's frequency, its level)
-// until visit returns false. Consecutive columns share their boundary bin, which counts in
-// both; a column whose bin lies below the previous one's sums nothing.
+// Visits the trace's columns L … R − 1 in order with (p, the column's frequency, its level,
+// its bins) until visit returns false. A column sums the bins from the previous column's
+// running frequency up to its own, so the frequency it shows is the previous one (startHz for
+// the first). Consecutive columns share their boundary bin, which counts in both; a column
+// whose bin lies below the previous one's sums nothing.
 template <typename Visit>
 void WalkColumns(const TraceScale& scale, const SpectrumSettings& settings, std::span<const double> power,
                  Visit visit)
@@ -100,19 +113,21 @@ void WalkColumns(const TraceScale& scale, const SpectrumSettings& settings, std:
     const std::int64_t n = std::int64_t(power.size());
     std::int32_t prev = TruncateToInt<std::int32_t>(settings.startHz / scale.binWidth);
     double f = settings.startHz;
+    double from = f;
     for (std::int64_t p = geometry.left; p < geometry.right; ++p) {
         if (settings.logMode)
             f = std::pow(10.0, double(p - geometry.left) * scale.logStep);
         const std::int32_t b = TruncateToInt<std::int32_t>(f / scale.binWidth);
-        double sum = 0;
+        Bins bins;
         if (b >= n)
-            sum = kBeyondLastBinSum;
+            bins.sum = kBeyondLastBinSum;
         else if (prev <= b)
-            sum = BinSum(power, prev, b);
+            bins = SumBins(power, prev, b);
         // A sum of 0 (or anything below the floor) lies on the floor.
-        const double level = std::max(geometry.floor, geometry.unit * LevelUnits(sum, scale.normalisation));
-        if (!visit(p, f, level))
+        const double level = std::max(geometry.floor, geometry.unit * LevelUnits(bins.sum, scale.normalisation));
+        if (!visit(p, from, level, bins))
             return;
+        from = f;
         f = f + scale.hzPerColumn;
         prev = b;
     }
@@ -123,7 +138,7 @@ void DrawTrace(sonarith::DrawingSink& sink, const TraceScale& scale, const Spect
 {
     const double floor = scale.geometry.floor;
     if (settings.fillMode) {
-        WalkColumns(scale, settings, power, [&](std::int64_t p, double, double level) {
+        WalkColumns(scale, settings, power, [&](std::int64_t p, double, double level, const Bins&) {
             sink.fillRect(double(p), floor, 1, level - floor, sonarith::kGreen);
             return true;
         });
@@ -131,7 +146,7 @@ void DrawTrace(sonarith::DrawingSink& sink, const TraceScale& scale, const Spect
     }
     std::vector<DrawPoint> path;
     path.reserve(std::size_t(scale.geometry.width));
-    WalkColumns(scale, settings, power, [&](std::int64_t p, double, double level) {
+    WalkColumns(scale, settings, power, [&](std::int64_t p, double, double level, const Bins&) {
         path.push_back({double(p), level});
         return true;
     });
@@ -165,15 +180,50 @@ void DrawFrequencyGrid(sonarith::DrawingSink& sink, const AxisScale& scale, cons
     }
 }
 
+void DrawLevelLine(sonarith::DrawingSink& sink, const SpectrumPlotGeometry& geometry, double y, const char* label,
+                   sonarith::DrawColor labelColor)
+{
+    sink.strokeLine({geometry.left + 1.0, y}, {geometry.right + 1.0, y}, kGridLineWidth, sonarith::kRed);
+    sink.drawText({geometry.left + kLevelLabelOffset.x, y + kLevelLabelOffset.y}, label, kLabelStyle, labelColor);
+}
+
 void DrawLevelGrid(sonarith::DrawingSink& sink, const SpectrumPlotGeometry& geometry, sonarith::DrawColor labelColor)
 {
     char label[16];
     for (int j = 0; j < kLevelLines; ++j) {
         const double y = (j * kUnitsPerLevelLine + kFloorUnits) * geometry.unit;
-        sink.strokeLine({geometry.left + 1.0, y}, {geometry.right + 1.0, y}, kGridLineWidth, sonarith::kRed);
         std::snprintf(label, sizeof label, "%4d dB", kLowestLevelDb + kDbPerLevelLine * j);
-        sink.drawText({geometry.left + kLevelLabelOffset.x, y + kLevelLabelOffset.y}, label, kLabelStyle, labelColor);
+        DrawLevelLine(sink, geometry, y, label, labelColor);
     }
+}
+
+// The level units at which a bin holding a full-scale sine stands: ln(P s) − 3 with P its
+// power, the same for every N, since s takes N out again.
+double FullScaleUnits(const SpectrumSettings& settings)
+{
+    const std::int32_t n = SpectrumBlockLength(settings.fftSize);
+    const double power = FullScaleBinPower(n, WindowCoherentGain(settings.windowType, n), settings.fullScale);
+    return LevelUnits(power, Normalisation(std::size_t(n)));
+}
+
+// The multiples of 10 dBFS from the floor up to the top of the frequency lines, numbers only,
+// with the unit once above them.
+void DrawDbfsLevelGrid(sonarith::DrawingSink& sink, const SpectrumPlotGeometry& geometry,
+                       const SpectrumSettings& settings, sonarith::DrawColor labelColor)
+{
+    const double zeroDbfs = FullScaleUnits(settings);
+    const double unitsPerLine = kDbPerLevelLine * std::numbers::ln10 / 10;
+    const double lowest = std::ceil((kFloorUnits - zeroDbfs) / unitsPerLine);
+    const double highest = std::floor((kFrequencyLineTopUnits - zeroDbfs) / unitsPerLine);
+    if (!(lowest <= highest))
+        return;
+    char label[16];
+    for (double j = lowest; j <= highest; ++j) {
+        std::snprintf(label, sizeof label, "%4d", TruncateToInt<std::int32_t>(j * kDbPerLevelLine));
+        DrawLevelLine(sink, geometry, (zeroDbfs + j * unitsPerLine) * geometry.unit, label, labelColor);
+    }
+    const double top = (zeroDbfs + highest * unitsPerLine) * geometry.unit;
+    sink.drawText({geometry.left + kLevelLabelOffset.x, top + kLevelUnitOffset}, "dBFS", kLabelStyle, labelColor);
 }
 
 } // namespace
@@ -212,7 +262,10 @@ void DrawSpectrumGrid(sonarith::DrawingSink& sink, sonarith::ViewSize size, cons
     const AxisScale scale = MakeAxisScale(size, settings);
     const sonarith::DrawColor labelColor{settings.labelGrey, settings.labelGrey, settings.labelGrey, 1};
     DrawFrequencyGrid(sink, scale, settings, labelColor);
-    DrawLevelGrid(sink, scale.geometry, labelColor);
+    if (settings.dbfsScale)
+        DrawDbfsLevelGrid(sink, scale.geometry, settings, labelColor);
+    else
+        DrawLevelGrid(sink, scale.geometry, labelColor);
 }
 
 std::optional<SpectrumColumn> SpectrumColumnAt(sonarith::ViewSize size, const SpectrumSettings& settings,
@@ -222,23 +275,13 @@ std::optional<SpectrumColumn> SpectrumColumnAt(sonarith::ViewSize size, const Sp
     if (p < scale.geometry.left || p >= scale.geometry.right)
         return std::nullopt;
     std::optional<SpectrumColumn> column;
-    WalkColumns(scale, settings, power, [&](std::int64_t at, double f, double level) {
+    WalkColumns(scale, settings, power, [&](std::int64_t at, double f, double level, const Bins& bins) {
         if (at < p)
             return true;
-        column = SpectrumColumn{f, level, SpectrumDecibels(level / scale.geometry.unit)};
+        column = SpectrumColumn{f, level, bins.strongest};
         return false;
     });
     return column;
-}
-
-double SpectrumDecibels(double units)
-{
-    return kLowestLevelDb + kDbPerLevelLine * (units - kFloorUnits) / kUnitsPerLevelLine;
-}
-
-double SpectrumBinSumDecibels(double binSum, std::size_t n)
-{
-    return SpectrumDecibels(LevelUnits(binSum, Normalisation(n)));
 }
 
 SpectrumFrequencyRange SpectrumShownRange(const SpectrumSettings& settings)

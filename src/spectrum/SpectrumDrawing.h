@@ -26,6 +26,14 @@ SpectrumPlotGeometry SpectrumGeometry(sonarith::ViewSize size);
 
 // Paints the whole view: the black field, the trace (green line or columns), and with the
 // grid on the white frequency lines and the red level lines with their labels.
+//
+// The plot's level scale: a column whose bins of an N-point transform sum to S stands
+// ln(S × s) − 3 level units above the view's bottom, with s = (512 ÷ N)² bringing every N to
+// what a 512-point transform gives. Its level lines mark −100 dB at 1.67 units, the floor, and
+// 10 dB every 2.3 units up to −10 dB: a scale of its own, not re full scale. With dbfsScale
+// set the lines mark instead the multiples of 10 dBFS between the same two heights: where a
+// bin holding a sine of that level stands (SpectrumLevels.h), for the settings' window, N and
+// full scale.
 void DrawSpectrum(sonarith::DrawingSink& sink, sonarith::ViewSize size, const SpectrumSettings& settings,
                   std::span<const double> power);
 
@@ -38,23 +46,16 @@ void DrawSpectrumGrid(sonarith::DrawingSink& sink, sonarith::ViewSize size, cons
 
 // One column of the trace as DrawSpectrum computes it.
 struct SpectrumColumn {
-    double frequencyHz = 0; // the frequency the column starts at
+    double frequencyHz = 0; // the frequency its bins start at: the previous column's running
+                            // frequency, startHz for the first
     double level = 0;       // its height in the view, never below the floor
-    double levelDb = 0;     // that height on the level lines' dB scale
+    double strongestPower = 0; // the strongest of the bins it sums; 0 when it sums none
 };
 
 // Column p of the trace (p counted in points from the view's left edge); none outside the
 // trace's columns L … R − 1.
 std::optional<SpectrumColumn> SpectrumColumnAt(sonarith::ViewSize size, const SpectrumSettings& settings,
                                                std::span<const double> power, std::int64_t p);
-
-// The plot's level scale. A bin sum S of an N-point transform stands ln(S × s) − 3 level units
-// above the view's bottom, with s = (512 ÷ N)² bringing every N to what a 512-point transform
-// gives; the level lines mark −100 dB at 1.67 units, the floor, and 10 dB every 2.3 units.
-// The dB of a height of `units` level units (a height in the view ÷ u):
-double SpectrumDecibels(double units);
-// The dB of a bin sum of an N-point transform (−infinity for 0).
-double SpectrumBinSumDecibels(double binSum, std::size_t n);
 
 // The frequencies the plot's axis spans: startHz … endHz on the linear axis (in either
 // order), 1 Hz … 10^4.3 Hz on the logarithmic one.

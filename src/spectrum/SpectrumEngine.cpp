@@ -2,6 +2,7 @@
 
 #include "audio/InputFrames.h"
 #include "dsp/ComplexFFT.h"
+#include "spectrum/SpectrumLevels.h"
 #include "spectrum/SpectrumSizes.h"
 
 #include <algorithm>
@@ -48,11 +49,13 @@ void ProcessSpectrumBlock(SpectrumEngine& engine)
         state.coeffs = ComplexStore(n);
         state.work = ComplexStore(n);
         BuildNewWindowCoeffs(settings.windowType, n, state.coeffs.data());
+        state.coherentGain = WindowCoherentGain(settings.windowType, n);
         state.builtSize = n;
         state.blockCount = 0;
     }
     if (settings.windowType != state.builtWindow) {
         BuildNewWindowCoeffs(settings.windowType, n, state.coeffs.data());
+        state.coherentGain = WindowCoherentGain(settings.windowType, n);
         state.builtWindow = settings.windowType;
     }
 
@@ -79,6 +82,8 @@ void ProcessSpectrumBlock(SpectrumEngine& engine)
     for (std::int32_t k = 0; k < n; ++k)
         power[k] = work[2 * k] * work[2 * k] + work[2 * k + 1] * work[2 * k + 1];
     state.transformSize = n;
+    state.fullScaleBinPower = FullScaleBinPower(
+        n, state.coherentGain, AnalysedFullScale(engine.channels.load(std::memory_order_relaxed)));
 
     ClearComplex(state.work, n);
 
@@ -94,4 +99,19 @@ std::span<const double> PlottedPower(const SpectrumEngine& engine)
 std::span<const double> LastTransformPower(const SpectrumEngine& engine)
 {
     return std::span(engine.state.power).first(std::size_t(engine.state.transformSize));
+}
+
+double LastTransformDbfs(const SpectrumEngine& engine, double power)
+{
+    return BinPowerDbfs(power, engine.state.fullScaleBinPower);
+}
+
+double LastTransformSineDbfs(const SpectrumEngine& engine, double binPower, double offsetBins)
+{
+    const SpectrumEngineState& state = engine.state;
+    // The window is the transform's as long as no other size was built since.
+    const double gain = state.builtSize == state.transformSize
+                            ? WindowGainAtOffset(std::span(state.coeffs).first(std::size_t(state.builtSize)), offsetBins)
+                            : 1;
+    return LastTransformDbfs(engine, binPower / (gain * gain));
 }

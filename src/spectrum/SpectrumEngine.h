@@ -23,7 +23,9 @@ struct SpectrumEngineState {
     std::int32_t builtSize = 0;
     WindowType builtWindow = kWindowRectangular;
     std::int32_t blockCount = 0;  // blocks summed into work since the last transform
+    double coherentGain = 0;  // of the coefficients built
     std::int32_t transformSize = 0;  // the N whose bins power holds; 0 before the first transform
+    double fullScaleBinPower = 0;    // of that transform: its window's and channels' (SpectrumLevels.h)
     sonarith::ViewRedraw* plotView = nullptr;  // asked to redraw after each transform; none: not asked
 };
 
@@ -49,6 +51,11 @@ void SpectrumInputCallback(void* context, const StreamRecord& record, AudioQueue
 std::span<const double> PlottedPower(const SpectrumEngine& engine);
 // The bins of the last transform: none before the first.
 std::span<const double> LastTransformPower(const SpectrumEngine& engine);
+// A bin power of the last transform in dBFS, by its window and channels.
+double LastTransformDbfs(const SpectrumEngine& engine, double power);
+// The level of a sine whose strongest bin of the last transform holds binPower, offsetBins
+// from the sine: that bin's dBFS with the window's scalloping loss there made good.
+double LastTransformSineDbfs(const SpectrumEngine& engine, double binPower, double offsetBins);
 
 // One step: adds the next N samples into the accumulator and, every numAvg-th step, windows
 // the mean, transforms it, writes the power of all N bins and asks the plot to redraw.

@@ -51,6 +51,5 @@ std::optional<SpectrumPeak> FindSpectrumPeak(std::span<const double> power, Spec
     if (k > 0 && k + 1 < n && power[std::size_t(k - 1)] > 0 && power[std::size_t(k + 1)] > 0)
         vertex = ParabolaVertex(std::log(power[std::size_t(k - 1)]), vertex.logPower,
                                 std::log(power[std::size_t(k + 1)]));
-    return SpectrumPeak{(double(k) + vertex.offset) * binWidth,
-                        SpectrumBinSumDecibels(std::exp(vertex.logPower), std::size_t(n))};
+    return SpectrumPeak{(double(k) + vertex.offset) * binWidth, power[std::size_t(k)], vertex.offset};
 }

@@ -33,6 +33,7 @@ StoredSpectrumKeys ReadSpectrumKeys(const Preferences& preferences)
     stored.fillCheckbox = preferences.integerForKey(QLatin1String(kFillCheckbox));
     stored.logCheckbox = preferences.integerForKey(QLatin1String(kLogCheckbox));
     stored.gridCheckbox = preferences.integerForKey(QLatin1String(kGridCheckbox));
+    stored.dbfsCheckbox = preferences.integerForKey(QLatin1String(kDbfsCheckbox));
     stored.numAvg = preferences.integerForKey(QLatin1String(kNumAvg));
     stored.gridBrightness = preferences.floatForKey(QLatin1String(kGridBrightness));
     stored.fftSizePopup = preferences.integerForKey(QLatin1String(kFftSizePopup));
@@ -51,6 +52,7 @@ LoadedSpectrumKeys ApplySpectrumLoadRules(const StoredSpectrumKeys& stored)
     loaded.fillMode = stored.fillCheckbox != 0;
     loaded.logMode = stored.logCheckbox != 0;
     loaded.gridMode = stored.gridCheckbox != 0;
+    loaded.dbfsScale = stored.dbfsCheckbox != 0;
 
     const float brightness =
         stored.gridBrightness > 0 && stored.gridBrightness <= kBrightest ? stored.gridBrightness : kBrightest;

@@ -16,6 +16,7 @@ inline constexpr const char* kNumAvg = "spectrumNumAvg";
 inline constexpr const char* kFillCheckbox = "spectrumFillCheckbox";
 inline constexpr const char* kLogCheckbox = "spectrumLogCheckbox";
 inline constexpr const char* kGridCheckbox = "spectrumGridCheckbox";
+inline constexpr const char* kDbfsCheckbox = "SPECTRUM_dbfsScale";
 inline constexpr const char* kGridBrightness = "gridBrightness";
 inline constexpr const char* kFftSizePopup = "SPECTRUM_fftSizePopup";
 inline constexpr const char* kWindowPopup = "SPECTRUM_windowPopup";
@@ -33,6 +34,7 @@ struct StoredSpectrumKeys {
     long long fillCheckbox = 0;
     long long logCheckbox = 0;
     long long gridCheckbox = 0;
+    long long dbfsCheckbox = 0;
     float gridBrightness = 0;
     long long fftSizePopup = 0;
     long long windowPopup = 0;
@@ -49,6 +51,7 @@ struct LoadedSpectrumKeys {
     bool fillMode = false;
     bool logMode = false;
     bool gridMode = false;
+    bool dbfsScale = false;
     int gridSlider = 0;  // the label grey slider, 0 … 1000
     float labelGrey = 0; // 0 … 1
     int fftSizeItem = 0; // the FFT size popup's item

@@ -14,6 +14,8 @@ struct SpectrumSettings {
     std::int32_t logMode = 0;   // plot only
     std::int32_t gridMode = 0;  // plot only
     float labelGrey = 0;        // plot only, 0 ... 1
+    std::int32_t dbfsScale = 0; // plot only: the level lines in dBFS
+    double fullScale = 32768;   // plot only: the analysed samples' full scale (AnalysedFullScale)
     double fftSize = 32768;     // the transform length N, one of kSpectrumFftSizes
     WindowType windowType = kWindowRectangular;
 };

@@ -61,7 +61,9 @@ const QImage& SpectrumView::gridLayer()
 {
     const SpectrumSettings& settings = engine_->settings;
     const qreal pixelRatio = devicePixelRatioF();
-    const GridKey key{size(), pixelRatio, settings.startHz, settings.endHz, settings.logMode, settings.labelGrey};
+    const GridKey key{size(),           pixelRatio,          settings.startHz,    settings.endHz,
+                      settings.logMode, settings.labelGrey,  settings.dbfsScale,  settings.windowType,
+                      settings.fftSize, settings.fullScale};
     if (gridKey_ == key)
         return gridLayer_;
     // As many pixels as the screen gives the view, so that the grid is as sharp as the trace.

@@ -55,6 +55,11 @@ private:
         double endHz = 0;
         std::int32_t logMode = 0;
         float labelGrey = 0;
+        // What places the dBFS lines.
+        std::int32_t dbfsScale = 0;
+        WindowType windowType = kWindowRectangular;
+        double fftSize = 0;
+        double fullScale = 0;
 
         friend bool operator==(const GridKey&, const GridKey&) = default;
     };

@@ -40,18 +40,19 @@ void PainterDrawingSink::fillRect(double x, double y, double width, double heigh
 void PainterDrawingSink::strokeLine(sonarith::DrawPoint from, sonarith::DrawPoint to, double lineWidth,
                                     sonarith::DrawColor color)
 {
-    // A grid's lines are level or upright: the rectangle the pen's square caps cover is the same
-    // picture, and far cheaper to fill than a stroke is to rasterize.
+    // A line ends where it is drawn to (flat caps): a grid's lines meet the frame they are drawn
+    // against and go no further. Level and upright lines are the rectangle the pen covers, far
+    // cheaper to fill than a stroke is to rasterize.
     const double half = lineWidth / 2;
     if (from.y == to.y) {
-        fillRect(std::min(from.x, to.x) - half, from.y - half, std::abs(to.x - from.x) + lineWidth, lineWidth, color);
+        fillRect(std::min(from.x, to.x), from.y - half, std::abs(to.x - from.x), lineWidth, color);
         return;
     }
     if (from.x == to.x) {
-        fillRect(from.x - half, std::min(from.y, to.y) - half, lineWidth, std::abs(to.y - from.y) + lineWidth, color);
+        fillRect(from.x - half, std::min(from.y, to.y), lineWidth, std::abs(to.y - from.y), color);
         return;
     }
-    painter_.setPen(QPen(ToQColor(color), lineWidth));
+    painter_.setPen(QPen(ToQColor(color), lineWidth, Qt::SolidLine, Qt::FlatCap));
     painter_.drawLine(QPointF(from.x, deviceY(from.y)), QPointF(to.x, deviceY(to.y)));
 }
 

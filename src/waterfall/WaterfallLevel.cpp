@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -27,4 +28,10 @@ std::int32_t LevelIndex(double percent)
     if (!(scaled > 0.0))  // also a percentage that is not a number
         return 0;
     return static_cast<std::int32_t>(std::min(scaled, double(kTopIndex)));
+}
+
+double LevelDecibels(double level)
+{
+    constexpr double kDecibelsPerNeper = 20 / std::numbers::ln10;
+    return level * kDecibelsPerNeper / kLevelPerNeper;
 }

@@ -12,3 +12,7 @@ double MagnitudePercentOfRange(double v, float minDB, float maxDB);
 // The table index of a percentage: trunc(p x 2.55), 0 ... 254 for p in 0 ... 100, because the
 // double nearest 2.55 lies just below it.
 std::int32_t LevelIndex(double percent);
+
+// The level 6.25 ln(v) of a magnitude v in decibels of that magnitude, 20 log10(v): one level
+// unit is 20 ÷ (6.25 ln 10), about 1.39 dB.
+double LevelDecibels(double level);

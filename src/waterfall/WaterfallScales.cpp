@@ -117,7 +117,9 @@ void DrawLevelLegend(sonarith::DrawingSink& sink, double width, std::int32_t hei
                       {rgb.red / 255.0f, rgb.green / 255.0f, rgb.blue / 255.0f});
         runStart = row + 1;
     }
+    // The ends in decibels of the magnitude: Min dB and Max dB count level units, not dB.
     sink.drawText({kLegendLabelX, LabelBaseline(height - kLabelHeight / 2, height)},
-                  sonarith::FormatText("%g dB", double(maxDB)), kLabelStyle, kScaleColor);
-    sink.drawText({kLegendLabelX, 0}, sonarith::FormatText("%g dB", double(minDB)), kLabelStyle, kScaleColor);
+                  sonarith::FormatText("%.0f dB", LevelDecibels(maxDB)), kLabelStyle, kScaleColor);
+    sink.drawText({kLegendLabelX, 0}, sonarith::FormatText("%.0f dB", LevelDecibels(minDB)), kLabelStyle,
+                  kScaleColor);
 }

@@ -26,6 +26,7 @@ void DrawFrequencyScale(sonarith::DrawingSink& sink, double width, std::int32_t 
                         double endHz);
 
 // The level legend: a bar running from the colour of minDB at the bottom to that of maxDB at
-// the top, in the colours or grey levels the painter uses, with the two levels beside its ends.
+// the top, in the colours or grey levels the painter uses, with the two levels beside its ends
+// in decibels of the bins' magnitude (LevelDecibels), whole numbers.
 void DrawLevelLegend(sonarith::DrawingSink& sink, double width, std::int32_t height, float minDB, float maxDB,
                      bool color, const WaterfallColorTable& table);

@@ -1,8 +1,11 @@
 #include "spectrum/SpectrumCsv.h"
 
+#include "spectrum/SpectrumLevels.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +17,12 @@
 #include <vector>
 
 namespace {
+
+std::string ShortestText(double value)
+{
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
 
 // Every number of the CSV reads back to the double it was written from: powers across the
 // whole range of doubles, among them those that need all 17 digits, and every frequency.
@@ -54,6 +63,22 @@ TEST(SpectrumCsv, EveryNumberReadsBackToItsDouble)
         ASSERT_EQ(std::bit_cast<std::uint64_t>(read), std::bit_cast<std::uint64_t>(power[k])) << line;
     }
     EXPECT_FALSE(std::getline(csv, line));
+}
+
+// The window's export: the bins up to N ÷ 2 only, each with its level re a full-scale sine.
+TEST(SpectrumCsv, TheLevelsCsvEndsAtHalfTheBinsAndGivesEachItsDbfs)
+{
+    const double fullScale = FullScaleBinPower(8, 0.5, 32768);
+    const std::vector<double> power = {0, fullScale, fullScale / 100, 2.5, 1e-3, 7, 8, 9};
+    EXPECT_NEAR(BinPowerDbfs(fullScale / 100, fullScale), -20, 1e-12);
+    EXPECT_EQ(SpectrumLevelsCsv(power, fullScale),
+              "bin,frequency_hz,power,level_dbfs\n"
+              "0,0,0,-inf\n"
+              "1,5512.5,4294967296,0\n"
+              "2,11025," + ShortestText(fullScale / 100) + "," + ShortestText(BinPowerDbfs(fullScale / 100, fullScale)) + "\n"
+              "3,16537.5,2.5," + ShortestText(BinPowerDbfs(2.5, fullScale)) + "\n"
+              "4,22050,0.001," + ShortestText(BinPowerDbfs(1e-3, fullScale)) + "\n");
+    EXPECT_EQ(SpectrumLevelsCsv({}, fullScale), "bin,frequency_hz,power,level_dbfs\n");
 }
 
 } // namespace

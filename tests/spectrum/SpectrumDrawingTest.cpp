@@ -1,5 +1,6 @@
 #include "spectrum/SpectrumDrawing.h"
 
+#include "spectrum/SpectrumLevels.h"
 #include "support/RecordingDrawingSink.h"
 
 #include <gtest/gtest.h>
@@ -277,10 +278,81 @@ TEST(SpectrumDrawing, TheColumnUnderThePointerIsTheDrawnOne)
         const std::optional<SpectrumColumn> column = SpectrumColumnAt(kView, settings, power, p);
         ASSERT_TRUE(column);
         EXPECT_EQ(column->level, levels[std::size_t(p - 50)]);
-        EXPECT_NEAR(column->frequencyHz, (p - 50) * 20000.0 / 520, 1e-6);
-        EXPECT_NEAR(column->levelDb, -100 + 10 * (column->level / 16.2 - 1.67) / 2.3, 1e-9);
+        // A column shows the bins from the previous column's frequency on.
+        EXPECT_NEAR(column->frequencyHz, std::max<double>(p - 51, 0) * 20000.0 / 520, 1e-6);
+        EXPECT_EQ(column->strongestPower, column->level > kFloor ? 1e6 : 0);
     }
-    EXPECT_NEAR(SpectrumColumnAt(kView, settings, power, 102)->levelDb, -100, 1e-9);
+}
+
+TEST(SpectrumDrawing, ThePointerOverTheDrawnPeakReadsTheFrequencyOfItsColumn)
+{
+    // Bins far narrower than the 38.5 Hz columns, so that the tone lies in one or two of them.
+    constexpr std::size_t kN = 16384;
+    constexpr double kBinWidth = 44100.0 / kN;
+    constexpr double kHzPerColumn = 20000.0 / 520;
+    for (const std::size_t bin : {std::size_t(372), std::size_t(1868), std::size_t(4470)}) {
+        SCOPED_TRACE(bin);
+        std::vector<double> power(kN);
+        power[bin] = 1e12;
+        const SpectrumSettings settings = Settings();
+        const std::vector<double> levels = TraceLevels(Draw(settings, power));
+        int peakColumns = 0;
+        for (std::size_t i = 0; i < levels.size(); ++i) {
+            if (levels[i] <= kFloor)
+                continue;
+            ++peakColumns;
+            const std::optional<SpectrumColumn> column =
+                SpectrumColumnAt(kView, settings, power, std::int64_t(50 + i));
+            ASSERT_TRUE(column);
+            const double toneHz = double(bin) * kBinWidth;
+            EXPECT_LE(column->frequencyHz, toneHz + kBinWidth);
+            EXPECT_GT(column->frequencyHz + kHzPerColumn + kBinWidth, toneHz);
+        }
+        EXPECT_GE(peakColumns, 1);
+        EXPECT_LE(peakColumns, 2);
+    }
+}
+
+TEST(SpectrumDrawing, TheDbfsLinesStandWhereABinOfASineOfTheirLevelStands)
+{
+    // N 512: a bin is wider than a column, so the trace shows a lone bin as it is.
+    constexpr std::int32_t kN = 512;
+    struct Case {
+        WindowType window;
+        double fullScale;
+        int labelled;  // dBFS
+    };
+    for (const Case c : {Case{kWindowRectangular, 32768, -30}, Case{kWindowHann, 65536, -50},
+                         Case{kWindowFlatTop, 32768, -110}, Case{kWindowTukey, 65536, -60}}) {
+        SCOPED_TRACE(c.window);
+        SpectrumSettings settings = Settings();
+        settings.fftSize = kN;
+        settings.windowType = c.window;
+        settings.fullScale = c.fullScale;
+        settings.dbfsScale = 1;
+        std::vector<double> power(kN);
+        power[64] = FullScaleBinPower(kN, WindowCoherentGain(c.window, kN), c.fullScale) * std::pow(10, c.labelled / 10.0);
+        const Sink sink = Draw(settings, power);
+
+        const std::vector<const Sink::Line*> levelLines = LinesIn(sink, sonarith::kRed);
+        ASSERT_GE(levelLines.size(), 8u);
+        const std::string label = std::to_string(c.labelled);
+        const auto text = std::find_if(sink.texts.begin(), sink.texts.end(), [&](const Sink::Text& t) {
+            return t.text.find_first_not_of(' ') != std::string::npos && t.text.substr(t.text.find_first_not_of(' ')) == label;
+        });
+        ASSERT_NE(text, sink.texts.end());
+        const double lineY = text->origin.y + 4;
+        EXPECT_TRUE(std::any_of(levelLines.begin(), levelLines.end(),
+                                [&](const Sink::Line* line) { return std::abs(line->from.y - lineY) < 1e-9; }));
+        const std::vector<double> levels = TraceLevels(sink);
+        EXPECT_NEAR(*std::max_element(levels.begin(), levels.end()), lineY, 1e-9);
+        // Every line between the floor and the top of the frequency lines, the unit above them.
+        for (const Sink::Line* line : levelLines) {
+            EXPECT_GE(line->from.y, kFloor - 1e-9);
+            EXPECT_LE(line->from.y, 22.37 * 16.2 + 1e-9);
+        }
+        EXPECT_TRUE(std::any_of(sink.texts.begin(), sink.texts.end(), [](const Sink::Text& t) { return t.text == "dBFS"; }));
+    }
 }
 
 } // namespace

@@ -35,10 +35,8 @@ TEST(SpectrumPeak, AHannWindowedToneReadsWithinATenthOfABin)
         const std::optional<SpectrumPeak> peak = FindSpectrumPeak(power, {0, 20000});
         ASSERT_TRUE(peak);
         EXPECT_NEAR(peak->frequencyHz, hz, 0.1 * 44100 / 16384);
-        // The vertex lies a little above the strongest bin.
-        const double strongest = SpectrumBinSumDecibels(*std::max_element(power.begin(), power.end()), 16384);
-        EXPECT_GE(peak->levelDb, strongest);
-        EXPECT_LT(peak->levelDb, strongest + 2); // about the Hann window's scalloping loss
+        EXPECT_EQ(peak->binPower, *std::max_element(power.begin(), power.begin() + 8192));
+        EXPECT_NEAR(peak->offsetBins, hz / (44100.0 / 16384) - std::round(hz / (44100.0 / 16384)), 0.1);
     }
 }
 

@@ -177,10 +177,14 @@ TEST(SpectrumWindowTest, EveryControlWritesTheSettingsAndTheNextRunFindsThemAgai
     window.ui.fillCheckbox->click();
     window.ui.logCheckbox->click();
     window.ui.gridCheckbox->click();
+    EXPECT_EQ(settings.dbfsScale, 0); // off at first
+    window.ui.dbfsCheckbox->click();
     EXPECT_EQ(settings.fillMode, 1);
     EXPECT_EQ(settings.logMode, 1);
     EXPECT_EQ(settings.gridMode, 0);
-    for (const char* line : {"doFillMode", "doLogMode", "doGridMode"})
+    EXPECT_EQ(settings.dbfsScale, 1);
+    EXPECT_EQ(settings.fullScale, 32768); // one channel's
+    for (const char* line : {"doFillMode", "doLogMode", "doGridMode", "doDbfsScale"})
         EXPECT_TRUE(log.Contains(line)) << line;
 
     // The label grey follows its slider on the meter timer's next tick.
@@ -194,6 +198,7 @@ TEST(SpectrumWindowTest, EveryControlWritesTheSettingsAndTheNextRunFindsThemAgai
     for (const auto& [key, text] : {std::pair{"spectrumStartFreq", "123"}, {"spectrumEndFreq", "9999.75"},
                                     {"spectrumNumAvg", "250"}, {"spectrumFillCheckbox", "1"},
                                     {"spectrumLogCheckbox", "1"}, {"spectrumGridCheckbox", "0"},
+                                    {"SPECTRUM_dbfsScale", "1"},
                                     {"inputPopup", "0"}, {"SPECTRUM_fftSizePopup", "11"},
                                     {"SPECTRUM_windowPopup", "6"}, {"SPECTRUM_channelPopup", "1"},
                                     {"SPECTRUM_soundInputVolume", "500"},
@@ -210,6 +215,9 @@ TEST(SpectrumWindowTest, EveryControlWritesTheSettingsAndTheNextRunFindsThemAgai
     EXPECT_EQ(again.ui.channelPopup->currentText(), QStringLiteral("Left"));
     EXPECT_EQ(again.analyser().channels.load(), InputChannels::kLeft);
     EXPECT_TRUE(again.ui.fillCheckbox->isChecked());
+    EXPECT_TRUE(again.ui.dbfsCheckbox->isChecked());
+    EXPECT_EQ(again.analyser().settings.dbfsScale, 1);
+    EXPECT_EQ(again.analyser().settings.fullScale, 32768);
     EXPECT_EQ(again.ui.gridSlider->value(), 400);
     EXPECT_EQ(again.ui.inputPanel->soundInputVolume2->value(), 500);
     EXPECT_EQ(again.geometry().size(), QSize(frame[2].toInt(), frame[3].toInt()));
@@ -251,10 +259,15 @@ TEST(SpectrumWindowTest, TheChannelPopupChoosesTheChannelsAnalysedWhileTheStream
         window.ui.mainView->grab();
         return window.ui.peakReadout->text();
     };
+    const auto level = [](const QString& readout) { return readout.section(QLatin1Char(' '), 3, 3).toDouble(); };
     const QString both = shown(0);
     EXPECT_TRUE(both.startsWith(QStringLiteral("Peak: 9"))) << qPrintable(both);
     EXPECT_EQ(shown(2), QStringLiteral("Peak: none"));
-    EXPECT_EQ(shown(1), both);
+    // The same tone, against one channel's full scale rather than both channels'.
+    const QString left = shown(1);
+    EXPECT_EQ(left.section(QLatin1Char(' '), 1, 1), both.section(QLatin1Char(' '), 1, 1));
+    EXPECT_NEAR(level(left), 20 * std::log10(8000.0 / 32768), 0.1) << qPrintable(left);
+    EXPECT_NEAR(level(left) - level(both), 20 * std::log10(2.0), 0.11);
     EXPECT_EQ(shown(0), both);
 }
 
@@ -387,17 +400,31 @@ TEST_F(SpectrumLoopbackTest, ThePeakReadoutReadsTheToneWithinHalfAHertz)
     const QString text = window->ui.peakReadout->text();
     ASSERT_TRUE(text.startsWith(QStringLiteral("Peak: "))) << qPrintable(text);
     EXPECT_NEAR(text.mid(6).section(QLatin1Char(' '), 0, 0).toDouble(), 1000, 0.5) << qPrintable(text);
+    // A quarter-scale tone on both channels is a quarter of the mix's full scale: −12.0 dBFS.
+    EXPECT_EQ(text.section(QLatin1Char(' '), 4, 4), QStringLiteral("dBFS")) << qPrintable(text);
+    EXPECT_NEAR(text.section(QLatin1Char(' '), 3, 3).toDouble(), -12.04, 0.15) << qPrintable(text);
+    // The generator's one tone dominates: its distortion follows, far down.
+    const QStringList distortion = text.split(QStringLiteral(" · "));
+    ASSERT_EQ(distortion.size(), 3) << qPrintable(text);
+    for (const auto& [i, name] : {std::pair{1, "THD "}, {2, "THD+N "}}) {
+        EXPECT_TRUE(distortion[i].startsWith(QLatin1String(name))) << qPrintable(text);
+        EXPECT_LT(distortion[i].section(QLatin1Char('('), 1).section(QLatin1Char(' '), 0, 0).toDouble(), -60)
+            << qPrintable(text);
+    }
 
     // The pointer over the tone's column reads its frequency and a level above the floor.
     SpectrumView& view = *window->ui.mainView;
     const double hzPerColumn = 20000.0 / (view.width() - 130);
-    const double x = 50 + std::floor(1000 / hzPerColumn) + 0.5;
+    // The column whose bins start at or below 1000 Hz and end above it.
+    const double x = 50 + std::ceil(1000 / hzPerColumn) + 0.5;
     QMouseEvent move(QEvent::MouseMove, QPointF(x, 100), view.mapToGlobal(QPointF(x, 100)), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&view, &move);
     const QString cursor = window->ui.cursorReadout->text();
     ASSERT_TRUE(cursor.startsWith(QStringLiteral("Cursor: "))) << qPrintable(cursor);
-    EXPECT_NEAR(cursor.mid(8).section(QLatin1Char(' '), 0, 0).toDouble(), 1000, hzPerColumn);
+    const double cursorHz = cursor.mid(8).section(QLatin1Char(' '), 0, 0).toDouble();
+    EXPECT_LE(cursorHz, 1000) << qPrintable(cursor);
+    EXPECT_GT(cursorHz, 1000 - hzPerColumn) << qPrintable(cursor);
     EXPECT_GT(cursor.section(QLatin1Char(' '), 3, 3).toDouble(), -100) << qPrintable(cursor);
 }
 
@@ -409,15 +436,22 @@ TEST_F(SpectrumLoopbackTest, ExportsTheLastTransformAndThePictureAndTellsWhenAFi
     // Read at once: no event has run since, so the power is still the exported one.
     const std::span<const double> power = LastTransformPower(window->analyser());
     const QList<QByteArray> lines = ReadFile(csvPath).split('\n');
-    ASSERT_EQ(lines.size(), 16384 + 2); // the header, the bins, and the end of the last line
-    EXPECT_EQ(lines.front(), "bin,frequency_hz,power");
-    for (std::size_t k : {std::size_t(0), std::size_t(371), std::size_t(8192), std::size_t(16383)}) {
+    // The header, bins 0 … N ÷ 2 (the others mirror them), and the end of the last line.
+    ASSERT_EQ(lines.size(), 8192 + 1 + 2);
+    EXPECT_EQ(lines.front(), "bin,frequency_hz,power,level_dbfs");
+    for (std::size_t k : {std::size_t(0), std::size_t(371), std::size_t(8192)}) {
         const QList<QByteArray> fields = lines[qsizetype(k) + 1].split(',');
-        ASSERT_EQ(fields.size(), 3);
+        ASSERT_EQ(fields.size(), 4);
         EXPECT_EQ(fields[0].toULongLong(), k);
         EXPECT_EQ(fields[1].toDouble(), double(k) * 44100 / 16384);
         EXPECT_EQ(fields[2].toDouble(), power[k]) << k;
+        EXPECT_EQ(fields[3].toDouble(), LastTransformDbfs(window->analyser(), power[k])) << k;
     }
+    // The tone's stronger bin (371 or 372), 1000 Hz at a quarter of the mix's full scale: its
+    // level, less the Hann window's scalloping loss at most, as the peak readout reads it.
+    const double toneDbfs = std::max(lines[372].split(',')[3].toDouble(), lines[373].split(',')[3].toDouble());
+    EXPECT_GT(toneDbfs, -12.04 - 1.43 - 0.15);
+    EXPECT_LT(toneDbfs, -12.04 + 0.15);
 
     const QString pngPath = fixture.folder.filePath(QStringLiteral("plot.png"));
     fixture.dialogs.answers = {pngPath};

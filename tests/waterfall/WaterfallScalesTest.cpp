@@ -126,11 +126,19 @@ TEST(WaterfallScales, TheLegendShowsThePaintersColoursBetweenItsTwoLevels)
         EXPECT_EQ(sink.rects[1].color, shown(0));
         EXPECT_EQ(sink.rects.back().color, shown(254));
         ASSERT_EQ(sink.texts.size(), 2u);
-        EXPECT_EQ(sink.texts[0].text, "75 dB");
+        // In dB of the magnitude: 75 and 25 level units are 104.2 and 34.7 dB.
+        EXPECT_EQ(sink.texts[0].text, "104 dB");
         EXPECT_GT(sink.texts[0].origin.y, kHeight - 20);
-        EXPECT_EQ(sink.texts[1].text, "25 dB");
+        EXPECT_EQ(sink.texts[1].text, "35 dB");
         EXPECT_EQ(sink.texts[1].origin.y, 0);
     }
+}
+
+TEST(WaterfallScales, ALevelInDecibelsIsTwentyTimesTheMagnitudesLogarithm)
+{
+    for (const double v : {1.0, 10.0, 1000.0, 162754.79})
+        EXPECT_NEAR(LevelDecibels(6.25 * std::log(v)), 20 * std::log10(v), 1e-9) << v;
+    EXPECT_NEAR(LevelDecibels(1), 1.3897, 1e-4);
 }
 
 } // namespace
