@@ -4,10 +4,10 @@
 #include "base/Log.h"
 #include "audio/AudioStatusCodes.h"
 #include "audio/ChooseAudioServices.h"
-#include "audio/ManualRunLoop.h"
-#include "audio/ReuseQueue.h"
 #include "audio/InputChannels.h"
 #include "audio/InputFrames.h"
+#include "audio/ManualRunLoop.h"
+#include "audio/ReuseQueue.h"
 #include "audio/StreamProfile.h"
 #include "audiofile/AnalysisFrames.h"
 #include "cli/CommandMessages.h"
@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -93,10 +94,9 @@ InputChannels DeviceChannels(ChannelChoice choice)
 // right, so that every engine's left plus right is that channel as the popup takes it.
 void KeepOneChannel(AudioQueueBuffer& buffer, std::uint32_t frames, InputChannels channels)
 {
-    auto* samples = reinterpret_cast<std::int16_t*>(buffer.audioData);
     for (std::uint32_t f = 0; f < frames; ++f) {
-        samples[2 * f] = std::int16_t(MixFrame(InputFrameAt(buffer, f), channels));
-        samples[2 * f + 1] = 0;
+        const std::int16_t alone[2] = {std::int16_t(MixFrame(InputFrameAt(buffer, f), channels)), 0};
+        std::memcpy(buffer.audioData + std::size_t(f) * sonarith::kBytesPerFrame, alone, sizeof alone);
     }
 }
 
