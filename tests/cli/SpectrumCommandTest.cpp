@@ -285,10 +285,10 @@ TEST_F(SpectrumCommandTest, UnknownDeviceListsTheInputDevices)
 TEST_F(SpectrumCommandTest, CapturesWhatTheSoundServerPlaysOnTheChannelChosen)
 {
     RequireSoundServer();
-    // 1000 Hz on the left, quieter 1500 Hz on the right.
+    // 1000 Hz on the left, quieter 1500 Hz on the right, for longer than the captures take.
     const std::string tones = (dir / "long.wav").string();
     ASSERT_EQ(std::system(("sox -q -n -r 44100 -c 2 -b 16 '" + tones +
-                           "' synth 12 sine 1000 sine 1500 remix 1v0.5 2v0.25").c_str()),
+                           "' synth 60 sine 1000 sine 1500 remix 1v0.5 2v0.25").c_str()),
               0);
     TestSink sink;
     ASSERT_TRUE(sink.Loaded()) << sink.module;
