@@ -21,8 +21,8 @@ inline constexpr std::uint32_t kAnalysisFramesPerBuffer = kInputFramesPerBuffer;
 
 struct AnalysisSource {
     std::string filePath;  // --in FILE
-    std::string device;   // --device UID|NAME
-    double seconds = 0;   // --seconds S (with --device)
+    std::string device;    // --device UID|NAME
+    double seconds = 0;    // --seconds S (with --device)
     bool secondsGiven = false;
     std::vector<std::string> audioOptions;  // --audio=MODE: which audio services list devices
     ChannelChoice channel;  // --channel mix|left|right|N
@@ -35,9 +35,9 @@ inline constexpr const char* kAnalysisInputDescription =
     "or an input device. A file's samples are taken to 16 bits; a file at another rate than\n"
     "44100 Hz is converted to it with libsoxr at its very high quality, as a line on standard\n"
     "error says. --channel mix (the default) takes the first two channels as left and right\n"
-    "(a mono file's one channel is both), which the analysers add; left, right or N takes one\n"
-    "channel alone, at its own level, handed on as the left with a silent right. A file of more\n"
-    "than two channels needs --channel.\n";
+    "(a mono file's one channel is both), which the spectrum and the waterfall add; left, right\n"
+    "or N takes one channel alone, at its own level, handed on as the left with a silent right.\n"
+    "A file of more than two channels needs --channel.\n";
 
 // The longest capture --seconds takes.
 inline constexpr double kAnalysisMaxSeconds = 86400;
