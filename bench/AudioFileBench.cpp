@@ -1,12 +1,11 @@
 // The audio-file reader's speed, beside what a user would otherwise wait for, in one run:
 //   a 10-minute 96 kHz 24-bit stereo FLAC decoded and converted to 16-bit 44.1 kHz frames,
 //     beside sox doing the same (sox big.flac -r 44100 -t raw -e signed -b 16 /dev/null rate -v);
-//   a 10-minute 44.1 kHz 16-bit stereo WAV read as 16-bit frames, beside the hand-written
-//     16-bit WAV reader of the command-line tool.
+//   a 10-minute 44.1 kHz 16-bit stereo WAV read as 16-bit frames (bench/analysis-file-reading
+//     times the whole spectrum command on it beside the previous build's).
 // The files are made with sox in a temporary folder at the start (some seconds), and removed
 // at the end. Wall-clock times: sox runs as a process of its own.
 #include "audiofile/AnalysisFrames.h"
-#include "cli/AnalysisWavFile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -104,26 +103,9 @@ void WavByTheReader(benchmark::State& state)
         state.counters["frames"] = double(ReadThrough(path));
 }
 
-void WavByTheHandWrittenReader(benchmark::State& state)
-{
-    const std::string& path = Files().wav;
-    for (auto _ : state) {
-        AnalysisWavFile wav;
-        if (!wav.Open(path).empty())
-            std::abort();
-        std::vector<std::int16_t> samples(2 * kFramesPerRead);
-        std::size_t total = 0;
-        for (std::uint64_t got; (got = wav.Read(samples.data(), kFramesPerRead)) > 0;)
-            total += got;
-        benchmark::DoNotOptimize(samples.data());
-        state.counters["frames"] = double(total);
-    }
-}
-
 BENCHMARK(FlacConvertedByTheReader)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(FlacConvertedBySox)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(WavByTheReader)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-BENCHMARK(WavByTheHandWrittenReader)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 } // namespace
 

@@ -42,7 +42,7 @@ std::string ReadPreciseAudio(const std::string& path, PreciseAudio& audio)
     PreciseFrames file;
     if (std::string error = file.Open(path); !error.empty())
         return error;
-    audio.rate = file.Rate();
+    audio.sampleRate = file.Rate();
     audio.channels.assign(std::size_t(file.Channels()), {});
     std::vector<std::vector<double>> block;
     for (;;) {

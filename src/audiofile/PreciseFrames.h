@@ -33,7 +33,7 @@ private:
 
 // A whole file at its own rate and precision.
 struct PreciseAudio {
-    double rate = 0;
+    double sampleRate = 0;
     std::vector<std::vector<double>> channels;  // one per channel, full scale ±1.0
 };
 

@@ -4,16 +4,19 @@
 #include "base/Log.h"
 #include "audio/AudioStatusCodes.h"
 #include "audio/ChooseAudioServices.h"
+#include "audio/InputChannels.h"
+#include "audio/InputFrames.h"
 #include "audio/ManualRunLoop.h"
 #include "audio/ReuseQueue.h"
 #include "audio/StreamProfile.h"
-#include "cli/AnalysisWavFile.h"
+#include "audiofile/AnalysisFrames.h"
 #include "cli/CommandMessages.h"
 #include "cli/CommandOptions.h"
 #include "cli/DeviceChoice.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,13 +42,13 @@ void ReportLeftOver(std::uint64_t frames)
                                    unsigned(kAnalysisFramesPerBuffer)));
 }
 
-int FeedWavFile(const std::string& path, AudioQueueCallback callback, void* context)
+int FeedFile(const AnalysisSource& source, AudioQueueCallback callback, void* context)
 {
-    AnalysisWavFile file;
-    if (const std::string problem = file.Open(path); !problem.empty())
+    AnalysisFrames file;
+    if (const std::string problem = file.Open(source.filePath, source.channel); !problem.empty())
         return Fail("", problem);
-    if (!file.Warning().empty())
-        ShowMessage("", "warning: " + file.Warning());
+    if (!file.Notice().empty())
+        ShowMessage("", file.Notice());
     const StreamRecord record = MakeStreamRecord(kAnalysisFramesPerBuffer);
     std::vector<std::int16_t> samples(std::size_t(kAnalysisFramesPerBuffer) * record.mChannelsPerFrame);
     AudioQueueBuffer buffer;
@@ -53,16 +56,17 @@ int FeedWavFile(const std::string& path, AudioQueueCallback callback, void* cont
     buffer.audioDataBytesCapacity = StreamBufferBytes(kCaptureProfile);
     ReuseQueue queue;
 
-    std::uint64_t left = file.Frames();
-    while (left >= kAnalysisFramesPerBuffer) {
-        if (file.Read(samples.data(), kAnalysisFramesPerBuffer) != kAnalysisFramesPerBuffer)
-            return Fail("", path + ": cannot read its audio data");
+    for (;;) {
+        const std::size_t got = file.Read(samples.data(), kAnalysisFramesPerBuffer);
+        if (got < kAnalysisFramesPerBuffer) {
+            if (const std::string error = file.Error(); !error.empty())
+                return Fail("", error);
+            ReportLeftOver(got);
+            return 0;
+        }
         buffer.audioDataByteSize = buffer.audioDataBytesCapacity;
         callback(context, record, queue, buffer);
-        left -= kAnalysisFramesPerBuffer;
     }
-    ReportLeftOver(left);
-    return 0;
 }
 
 // How long past the capture's own length the device may take before it counts as stalled.
@@ -74,7 +78,27 @@ struct CaptureFeed {
     AudioQueueCallback callback;
     void* context;
     std::uint64_t remaining;
+    InputChannels channels;
 };
+
+// The device's channels as the windows' Channel popup takes them; a channel number past 1 was
+// refused with the options.
+InputChannels DeviceChannels(ChannelChoice choice)
+{
+    if (choice.IsMix())
+        return InputChannels::kLeftPlusRight;
+    return choice == ChannelChoice::Left() ? InputChannels::kLeft : InputChannels::kRight;
+}
+
+// One channel alone is handed on as a file's is: that channel on the left, silence on the
+// right, so that every engine's left plus right is that channel as the popup takes it.
+void KeepOneChannel(AudioQueueBuffer& buffer, std::uint32_t frames, InputChannels channels)
+{
+    for (std::uint32_t f = 0; f < frames; ++f) {
+        const std::int16_t alone[2] = {std::int16_t(MixFrame(InputFrameAt(buffer, f), channels)), 0};
+        std::memcpy(buffer.audioData + std::size_t(f) * sonarith::kBytesPerFrame, alone, sizeof alone);
+    }
+}
 
 void CaptureCallback(void* context, const StreamRecord& record, AudioQueue& queue,
                      AudioQueueBuffer& buffer)
@@ -85,6 +109,8 @@ void CaptureCallback(void* context, const StreamRecord& record, AudioQueue& queu
         return;
     }
     --feed.remaining;
+    if (feed.channels != InputChannels::kLeftPlusRight)
+        KeepOneChannel(buffer, TakeInputFrames(record, buffer), feed.channels);
     feed.callback(feed.context, record, queue, buffer);
 }
 
@@ -121,7 +147,7 @@ int FeedDevice(const AnalysisSource& source, AudioQueueCallback callback, void* 
         return 1;
 
     const auto frames = std::uint64_t(source.seconds * sonarith::kSampleRate);
-    CaptureFeed feed{callback, context, frames / kAnalysisFramesPerBuffer};
+    CaptureFeed feed{callback, context, frames / kAnalysisFramesPerBuffer, DeviceChannels(source.channel)};
     const std::uint64_t wanted = feed.remaining;
     if (wanted > 0) {
         // The run loop outlives the queue, which posts its callbacks to it.
@@ -155,12 +181,19 @@ int FeedDevice(const AnalysisSource& source, AudioQueueCallback callback, void* 
     return 0;
 }
 
+ValueReader<ChannelChoice> Channels()
+{
+    return {"mix, left, right or a channel number from 0",
+            [](std::string_view text) { return ParseChannelChoice(text); }};
+}
+
 } // namespace
 
 void AddAnalysisSourceOptions(CLI::App& command, AnalysisSource& source)
 {
-    AddValue(command, "--in", "FILE.wav", source.wavPath, FileName(),
-             "analyse a 44100 Hz, two-channel, 16-bit PCM WAV file");
+    AddValue(command, "--in", "FILE", source.filePath, FileName(),
+             "analyse an audio file: WAV, W64, RF64, FLAC, AIFF or any format\n"
+             "libsndfile reads, at any rate (converted to 44100 Hz)");
     AddValue(command, "--device", "UID|NAME", source.device, DeviceName(),
              "or capture an input device (unique identifier or name)...");
     AddOption(
@@ -176,20 +209,27 @@ void AddAnalysisSourceOptions(CLI::App& command, AnalysisSource& source)
     AddAudioOption(command, source.audioOptions,
                    "where devices come from: auto (the sound server's and the built-in\n"
                    "\"Sonarith Loopback\"), server or loopback");
+    AddValue(command, "--channel", "mix|left|right|N", source.channel, Channels(),
+             "what is analysed: mix (the default) the first two channels\n"
+             "(a mono file's one is both), left or right takes channel 0 or 1\n"
+             "alone, N a file's channel N (from 0); a file of more than two\n"
+             "channels needs one chosen, a device has only 0 and 1");
 }
 
 std::string AnalysisSourceProblem(const AnalysisSource& source)
 {
-    const bool file = !source.wavPath.empty() && source.device.empty() && !source.secondsGiven;
-    const bool device = source.wavPath.empty() && !source.device.empty() && source.secondsGiven;
-    if (file || device)
-        return {};
-    return "the input is either --in FILE.wav or --device UID|NAME with --seconds S";
+    const bool file = !source.filePath.empty() && source.device.empty() && !source.secondsGiven;
+    const bool device = source.filePath.empty() && !source.device.empty() && source.secondsGiven;
+    if (!file && !device)
+        return "the input is either --in FILE or --device UID|NAME with --seconds S";
+    if (device && source.channel.channel > ChannelChoice::Right().channel)
+        return "--channel with --device takes mix, left, right, 0 or 1, not " + std::to_string(source.channel.channel);
+    return {};
 }
 
 int FeedAnalysisInput(const AnalysisSource& source, AudioQueueCallback callback, void* context)
 {
-    if (!source.wavPath.empty())
-        return FeedWavFile(source.wavPath, callback, context);
+    if (!source.filePath.empty())
+        return FeedFile(source, callback, context);
     return FeedDevice(source, callback, context);
 }

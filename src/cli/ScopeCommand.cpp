@@ -25,7 +25,8 @@ constexpr std::string_view kCommand = "scope";
 constexpr double kDefaultSweep = 2;
 
 constexpr const char* kDescription =
-    "usage: sonarith-cli scope (--in FILE.wav | --device UID|NAME --seconds S) --out FILE.csv\n"
+    "usage: sonarith-cli scope (--in FILE | --device UID|NAME --seconds S) --out FILE.csv\n"
+    "           [--channel mix|left|right|N]\n"
     "           [--range1 R] [--range2 R] [--trigger1 L] [--trigger2 L]\n"
     "           [--polarity1] [--polarity2] [--invert1] [--invert2] [--sweep V]\n"
     "\n"
@@ -150,7 +151,7 @@ int DrawScope(const CLI::App& command, const ScopeOptions& options)
 CommandRun DeclareScopeCommand(CLI::App& command)
 {
     auto options = std::make_shared<ScopeOptions>();
-    command.description(kDescription);
+    command.description(kDescription + std::string(kAnalysisInputDescription));
     AddAnalysisSourceOptions(command, options->source);
     for (const std::size_t channel : {0, 1}) {
         ChannelOptions& controls = options->channels[channel];

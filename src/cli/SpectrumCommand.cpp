@@ -26,7 +26,8 @@
 namespace {
 
 constexpr const char* kDescription =
-    "usage: sonarith-cli spectrum (--in FILE.wav | --device UID|NAME --seconds S)\n"
+    "usage: sonarith-cli spectrum (--in FILE | --device UID|NAME --seconds S)\n"
+    "           [--channel mix|left|right|N]\n"
     "           [--fft-size N] [--window NAME|INDEX] [--average K] [--out FILE.csv]\n"
     "           [--plot FILE.png [--width W] [--height H] [--start-hz F] [--end-hz F]\n"
     "            [--log] [--fill] [--no-grid] [--label-grey G]]\n"
@@ -165,7 +166,7 @@ int Spectrum(const CLI::App& command, const SpectrumOptions& options)
 CommandRun DeclareSpectrumCommand(CLI::App& command)
 {
     auto options = std::make_shared<SpectrumOptions>();
-    command.description(kDescription);
+    command.description(kDescription + std::string(kAnalysisInputDescription));
     AddAnalysisSourceOptions(command, options->source);
     AddValue(command, "--fft-size", "N", options->fftSize, FftSize(),
              "transform length: 64, 128, ..., 131072 (default 16384)");

@@ -21,7 +21,8 @@
 namespace {
 
 constexpr const char* kDescription =
-    "usage: sonarith-cli waterfall (--in FILE.wav | --device UID|NAME --seconds S)\n"
+    "usage: sonarith-cli waterfall (--in FILE | --device UID|NAME --seconds S)\n"
+    "           [--channel mix|left|right|N]\n"
     "           [--fft-log2 L] [--speedup S] [--window NAME|INDEX] [--start-hz F] [--end-hz F]\n"
     "           [--min-db D] [--max-db D] [--color] [--width W] [--height H] --out FILE.png\n"
     "\n"
@@ -109,7 +110,7 @@ int PaintWaterfall(const CLI::App& command, const WaterfallOptions& options)
 CommandRun DeclareWaterfallCommand(CLI::App& command)
 {
     auto options = std::make_shared<WaterfallOptions>();
-    command.description(kDescription);
+    command.description(kDescription + std::string(kAnalysisInputDescription));
     AddAnalysisSourceOptions(command, options->source);
     AddValue(command, "--fft-log2", "L", options->fftLog2, WholeNumber(kMinWaterfallFftLog2, kMaxWaterfallFftLog2),
              "transform size 2^L, L from 6 to 17 (default 13: 8192)");

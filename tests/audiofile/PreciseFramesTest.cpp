@@ -34,7 +34,7 @@ TEST(PreciseFrames, ReadsEveryChannelAtItsOwnRateAndPrecision)
 
         PreciseAudio audio;
         ASSERT_EQ(ReadPreciseAudio(path.string(), audio), "");
-        EXPECT_EQ(audio.rate, 96000);
+        EXPECT_EQ(audio.sampleRate, 96000);
         ASSERT_EQ(audio.channels.size(), 3u);
         for (std::size_t c = 0; c < 3; ++c) {
             ASSERT_EQ(audio.channels[c].size(), kFrames);

@@ -229,8 +229,8 @@ TEST_F(ScopeCommandTest, FilesAndDevicesThatFailEndTheCommand)
         std::string error;
     } cases[] = {
         {{"--in", wav.string()}, "too short for one frame"},
-        {{"--in", (dir / "text.wav").string()}, "found no RIFF/WAVE header"},
-        {{"--in", (dir / "missing.wav").string()}, "cannot open"},
+        {{"--in", (dir / "text.wav").string()}, "text.wav: Format not recognised"},
+        {{"--in", (dir / "missing.wav").string()}, "missing.wav: System error : No such file or directory"},
         {{"--audio=loopback", "--device", "no such device", "--seconds", "1"},
          "no input device has the identifier or name 'no such device'"},
     };

@@ -100,6 +100,7 @@ TEST_F(SpectrumCommandTest, WritesThePowerOfTheLastTransformToTheBit)
     const std::vector<std::int16_t> samples = TwoTones(kFrames);
     const std::vector<double> expected = EnginePower(samples, 1024, kWindowBlackman, 3);
 
+    // A data size left at 0xFFFFFFFF, as a writer to a pipe leaves it, is read to the file's end.
     for (std::uint32_t claimed : {std::uint32_t(samples.size() * 2), 0xFFFFFFFFu}) {
         WriteWav(dir / "tones.wav", samples, claimed);
         const ProgramRun run = Spectrum({"--in", (dir / "tones.wav").string(), "--fft-size", "1024",
@@ -107,10 +108,6 @@ TEST_F(SpectrumCommandTest, WritesThePowerOfTheLastTransformToTheBit)
                                   (dir / "power.csv").string()});
         ASSERT_EQ(run.exitStatus, 0) << run.err;
         EXPECT_NE(run.err.find("1234 frames left over"), std::string::npos) << run.err;
-        const std::string claims = "sonarith-cli: warning: " + (dir / "tones.wav").string() +
-                                   ": its data chunk claims 4294967295 bytes, the file holds " +
-                                   std::to_string(samples.size() * 2) + " after its header; only these are analysed\n";
-        EXPECT_EQ(run.err.find(claims) != std::string::npos, claimed == 0xFFFFFFFFu) << run.err;
 
         const std::vector<std::string> rows = Lines(ReadText(dir / "power.csv"));
         ASSERT_EQ(rows.size(), 1025u);
@@ -167,34 +164,37 @@ TEST_F(SpectrumCommandTest, LoudTonesShowNoHarmonicsThatAreNotInThem)
     }
 }
 
-TEST_F(SpectrumCommandTest, RefusesFilesOfAnotherFormat)
+TEST_F(SpectrumCommandTest, FilesThatCannotBeReadGetLibsndfilesMessage)
 {
+    std::ofstream(dir / "text.wav") << "not audio at all";
+    const std::vector<std::int16_t> samples = TwoTones(3 * kBufferFrames);
+    WriteWav(dir / "cut.wav", samples, std::uint32_t(samples.size() * 2 + 4000));
+    const std::string flac = Sox("tone.flac", "-r 44100 -c 2 -b 16", 2.0);
+    fs::resize_file(flac, fs::file_size(flac) / 2);
+    const std::string six = Sox("six.wav", "-r 44100 -c 6 -b 16", 1.0);
     const struct {
-        std::string format;
-        std::string found;
+        std::string path;
+        std::vector<std::string> options;
+        std::string message;
     } cases[] = {
-        {"-r 48000 -c 2 -b 16", "found 48000 Hz, 2-channel, 16-bit PCM"},
-        {"-r 44100 -c 1 -b 16", "found 44100 Hz, 1-channel, 16-bit PCM"},
-        {"-r 44100 -c 2 -b 24", "found 44100 Hz, 2-channel, 24-bit PCM"},
-        {"-r 44100 -c 2 -e floating-point -b 32", "found 44100 Hz, 2-channel, 32-bit floating-point"},
+        {(dir / "missing.wav").string(), {}, "No such file or directory"},
+        {(dir / "text.wav").string(), {}, "Format not recognised"},
+        // The data chunk claims more than the file holds: cut short, or lying.
+        {(dir / "cut.wav").string(), {}, "the header claims more audio than the file holds (data : "},
+        {flac, {}, "flac decoder lost sync"},
+        {six, {}, "6 channels: choose one with --channel (left, right or 0 … 5)"},
+        {six, {"--channel", "6"}, "6 channels: no channel 6"},
     };
     for (const auto& c : cases) {
-        const std::string path = Sox("other.wav", c.format, 1.0);
-        const ProgramRun run = Spectrum({"--in", path});
-        EXPECT_EQ(run.exitStatus, 1) << c.format;
-        EXPECT_NE(run.err.find(c.found), std::string::npos) << run.err;
-        EXPECT_NE(run.err.find("needs a 44100 Hz, two-channel, 16-bit PCM WAV file"), std::string::npos);
+        std::vector<std::string> arguments{"--in", c.path, "--out", (dir / "power.csv").string()};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const ProgramRun run = Spectrum(arguments);
+        EXPECT_EQ(run.exitStatus, 1) << c.path;
+        EXPECT_NE(run.err.find("sonarith-cli: " + c.path + ": "), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(fs::exists(dir / "power.csv"));
     }
-
-    std::ofstream(dir / "text.wav") << "not audio at all";
-    ProgramRun run = Spectrum({"--in", (dir / "text.wav").string()});
-    EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_NE(run.err.find("found no RIFF/WAVE header"), std::string::npos) << run.err;
-
-    run = Spectrum({"--in", (dir / "missing.wav").string()});
-    EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_NE(run.err.find("cannot open"), std::string::npos) << run.err;
 }
 
 TEST_F(SpectrumCommandTest, InputTooShortForOneTransformFails)
@@ -209,7 +209,8 @@ TEST_F(SpectrumCommandTest, InputTooShortForOneTransformFails)
 TEST_F(SpectrumCommandTest, BadOptionsAreNamedBeforeTheUsage)
 {
     const std::string tone = Sox("tone.wav", "-r 44100 -c 2 -b 16", 1.0);
-    const std::string noInput = "the input is either --in FILE.wav or --device UID|NAME with --seconds S";
+    const std::string noInput = "the input is either --in FILE or --device UID|NAME with --seconds S";
+    const std::string channel = "--channel needs mix, left, right or a channel number from 0, not '";
     const std::string seconds = "--seconds needs a number of seconds above 0, at most 86400, not '";
     const struct {
         std::vector<std::string> arguments;
@@ -236,6 +237,11 @@ TEST_F(SpectrumCommandTest, BadOptionsAreNamedBeforeTheUsage)
         {{"--device", "test", "--seconds", "nan"}, seconds + "nan'"},
         {{"--audio=speakers", "--device", "test", "--seconds", "1"},
          "unknown audio mode in '--audio=speakers' (auto, server or loopback)"},
+        {{"--in", tone, "--channel", "both"}, channel + "both'"},
+        {{"--in", tone, "--channel", "-1"}, channel + "-1'"},
+        {{"--in", tone, "--channel", "1.5"}, channel + "1.5'"},
+        {{"--device", "test", "--seconds", "1", "--channel", "2"},
+         "--channel with --device takes mix, left, right, 0 or 1, not 2"},
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(::testing::PrintToString(entry.arguments));
@@ -276,18 +282,43 @@ TEST_F(SpectrumCommandTest, UnknownDeviceListsTheInputDevices)
     EXPECT_NE(run.err.find("sonarith-loopback  (Sonarith Loopback)"), std::string::npos) << run.err;
 }
 
-TEST_F(SpectrumCommandTest, CapturesWhatTheSoundServerPlays)
+TEST_F(SpectrumCommandTest, CapturesWhatTheSoundServerPlaysOnTheChannelChosen)
 {
     RequireSoundServer();
-    const std::string tone = Sox("long.wav", "-r 44100 -c 2 -b 16", 5.0);
+    // 1000 Hz on the left, quieter 1500 Hz on the right, for longer than the captures take.
+    const std::string tones = (dir / "long.wav").string();
+    ASSERT_EQ(std::system(("sox -q -n -r 44100 -c 2 -b 16 '" + tones +
+                           "' synth 60 sine 1000 sine 1500 remix 1v0.5 2v0.25").c_str()),
+              0);
+    TestSink sink;
+    ASSERT_TRUE(sink.Loaded()) << sink.module;
+    const std::string monitor = sink.name + ".monitor";
     const std::string pidFile = (dir / "player.pid").string();
-    ASSERT_EQ(std::system(("paplay --device=test '" + tone + "' & echo $! >'" + pidFile + "'").c_str()), 0);
-    // The monitor of the null sink "test" hears what is played into it.
-    const ProgramRun run = Spectrum({"--audio=server", "--device", "test.monitor", "--seconds", "1.5",
-                                     "--out", (dir / "power.csv").string()});
+    ASSERT_EQ(std::system(("paplay --device=" + sink.name + " '" + tones + "' & echo $! >'" + pidFile + "'").c_str()),
+              0);
+    // The monitor of the null sink hears what is played into it, once the player has started.
+    const std::string silence = "strongest bin 0 at 0.0000 Hz\n";
+    for (int tries = 0; tries < 40; ++tries)
+        if (Spectrum({"--audio=server", "--device", monitor, "--seconds", "0.3", "--fft-size", "4096", "--out",
+                      (dir / "power.csv").string()})
+                .out != silence)
+            break;
+    const struct {
+        std::string channel;
+        std::string strongest;
+    } cases[] = {
+        {"mix", "strongest bin 372 at 1001.2939 Hz\n"},
+        {"left", "strongest bin 372 at 1001.2939 Hz\n"},
+        {"right", "strongest bin 557 at 1499.2493 Hz\n"},
+        {"1", "strongest bin 557 at 1499.2493 Hz\n"},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run = Spectrum({"--audio=server", "--device", monitor, "--seconds", "1.5",
+                                         "--channel", c.channel, "--out", (dir / "power.csv").string()});
+        ASSERT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_EQ(run.out, c.strongest) << "--channel " << c.channel;
+    }
     std::system(("kill " + ReadText(pidFile) + " 2>/dev/null").c_str());
-    ASSERT_EQ(run.exitStatus, 0) << run.err;
-    EXPECT_EQ(run.out, "strongest bin 372 at 1001.2939 Hz\n");
 }
 
 } // namespace

@@ -176,15 +176,17 @@ TEST_F(WaterfallCommandTest, ThePictureHoldsThePixelsOfPaintingEveryLine)
     }
 }
 
-TEST_F(WaterfallCommandTest, FilesOfAnotherFormatAreRefused)
+TEST_F(WaterfallCommandTest, FilesThatCannotBeReadAreRefused)
 {
-    const fs::path mono = dir / "mono.wav";
-    WavLayout oneChannel;
-    oneChannel.channels = 1;
-    WriteWavFile(mono, std::vector<std::int16_t>(30000), oneChannel);
-    const ProgramRun run = Waterfall({"--in", mono.string(), "--out", png.string()});
+    // A data chunk that claims more than the file holds.
+    const fs::path cut = dir / "cut.wav";
+    WavLayout claimsMore;
+    claimsMore.dataSize = 90000;
+    WriteWavFile(cut, std::vector<std::int16_t>(30000), claimsMore);
+    const ProgramRun run = Waterfall({"--in", cut.string(), "--out", png.string()});
     EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_FALSE(run.err.empty());
+    EXPECT_NE(run.err.find(cut.string() + ": the header claims more audio than the file holds"), std::string::npos)
+        << run.err;
     EXPECT_FALSE(fs::exists(png));
 }
 
@@ -205,7 +207,7 @@ TEST_F(WaterfallCommandTest, BadUsageNamesTheOptionAndValueThenPrintsTheUsageAnd
         std::string message;
     } cases[] = {
         {{"--in", in}, "--out FILE.png is required"},
-        {{"--out", out}, "the input is either --in FILE.wav or --device UID|NAME with --seconds S"},
+        {{"--out", out}, "the input is either --in FILE or --device UID|NAME with --seconds S"},
         {{"--in", in, "--out", out, "--frobnicate"}, "unknown option '--frobnicate'"},
         {{"--in", in, "--out", out, "--fft-log2", "5"}, "--fft-log2 needs a whole number from 6 to 17, not '5'"},
         {{"--in", in, "--out", out, "--fft-log2", "18"}, "not '18'"},

@@ -5,10 +5,11 @@
 
 std::optional<AudioRecording> ReadRecording(std::string_view command, const std::string& path)
 {
-    std::string error;
-    std::optional<AudioRecording> recording = ReadAudioFile(path, error);
-    if (!recording)
-        Fail(command, "cannot read " + path + ": " + error);
+    AudioRecording recording;
+    if (const std::string error = ReadPreciseAudio(path, recording); !error.empty()) {
+        Fail(command, "cannot read " + error);
+        return std::nullopt;
+    }
     return recording;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/measure/AudioFileReader.h"
+#include "audiofile/PreciseFrames.h"
 
 #include <optional>
 #include <string>
@@ -9,7 +9,10 @@
 // What the measure commands share around their files; command is "measure NAME" for the
 // messages.
 
-// The recording at path, or empty after the reason is shown.
+// A recording as the measurements take it: every channel at the file's own rate and precision.
+using AudioRecording = PreciseAudio;
+
+// The recording at path (any format libsndfile reads), or empty after the reason is shown.
 std::optional<AudioRecording> ReadRecording(std::string_view command, const std::string& path);
 
 // A channel's name in the results: "left" and "right" of a stereo file, "mono", "channel N".
