@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,3 +16,7 @@ enum class WavSamples {
 // differ in their bytes.
 bool WriteWavFile(const std::string& path, const std::vector<std::vector<double>>& channels, double sampleRate,
                   WavSamples samples, std::string& error);
+
+// Writes a stream's frames (stereo 16-bit at 44100 Hz, interleaved) as a 16-bit WAV file,
+// bit for bit, whole or not at all as WriteWavFile does.
+bool WriteStreamWavFile(const std::string& path, const std::vector<std::int16_t>& frames, std::string& error);
