@@ -10,9 +10,8 @@ enum class WavSamples {
 };
 
 // Writes the channels (of equal length) as a WAV file with libsndfile, whole or not at all:
-// into a temporary file beside the target, renamed over it only once every write and the
-// close have succeeded. False, with the reason in error, otherwise (the target is then
-// untouched). A float file gets no PEAK chunk, whose time stamp would make equal signals
+// built in memory, then written as sonarith::WriteWholeFile writes (the target is untouched
+// by a failure). False, with the reason in error, otherwise. A float file gets no PEAK chunk, whose time stamp would make equal signals
 // differ in their bytes.
 bool WriteWavFile(const std::string& path, const std::vector<std::vector<double>>& channels, double sampleRate,
                   WavSamples samples, std::string& error);
