@@ -1,6 +1,7 @@
 #include "audio/PlayAndRecord.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 
@@ -35,7 +36,6 @@ struct PlayAndRecord::Run {
     Finished finished;
     std::string outputName;
     std::string inputName;
-    DeviceUID outputUID;
 
     std::unique_ptr<StreamQueue> input;
     std::unique_ptr<StreamQueue> output;
@@ -102,7 +102,6 @@ std::string PlayAndRecord::Start(const DeviceInfo& output, const DeviceInfo& inp
     run->finished = std::move(finished);
     run->outputName = output.name;
     run->inputName = input.name;
-    run->outputUID = output.uid;
 
     if (services_.NewInputQueue(MakeStreamRecord(kInputFramesPerBuffer), RecordBuffer, this, &runLoop_, run->input) != 0 ||
         !run->input)
