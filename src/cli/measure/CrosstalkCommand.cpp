@@ -62,6 +62,9 @@ int MeasureLoop(const CrosstalkOptionValues& options)
         if (runs.back().status != 0)
             break;
     }
+    // A run stopped by a signal, or that found no device, leaves nothing to keep.
+    if (runs.back().status != 0 && runs.back().frames.empty())
+        return runs.back().status;
     std::vector<const LiveRun*> recorded;
     for (const LiveRun& run : runs)
         recorded.push_back(&run);
