@@ -22,18 +22,12 @@ std::optional<AudioRecording> ChosenRecording(std::string_view command, const Ch
     if (!*live)
         return ReadRecording(command, options.in);
     const LiveStimulus played = stimulus();
-    const LiveRun run = RecordLoop(command, options.live, played.channels, kLoopTailSeconds);
-    if (run.status != 0 && run.frames.empty()) {
-        status = run.status;
+    const std::optional<AudioRecording> recording =
+        RecordCheckedLoop(command, options.live, played.channels, played.signalOn, status);
+    if (!recording)
         return std::nullopt;
-    }
-    if (SaveRecording(command, options.live, {&run}) != 0 || run.status != 0) {
-        status = run.status != 0 ? run.status : 1;
-        return std::nullopt;
-    }
-    if (CheckLoopLevel(command, run.recording, played.signalOn) != 0)
-        return std::nullopt;
-    return SteadyPart(command, run.recording, played.seconds, played.signalOn);
+    status = 1;
+    return SteadyPart(command, *recording, played.seconds, played.signalOn);
 }
 
 } // namespace

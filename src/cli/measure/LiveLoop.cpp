@@ -238,6 +238,23 @@ int CheckLoopLevel(std::string_view command, const AudioRecording& recording, co
     return 0;
 }
 
+std::optional<AudioRecording> RecordCheckedLoop(std::string_view command, const LiveLoopOptions& options,
+                                                const std::vector<std::vector<double>>& stimulus,
+                                                const std::vector<bool>& signalOn, int& status)
+{
+    LiveRun run = RecordLoop(command, options, stimulus, kLoopTailSeconds);
+    status = run.status != 0 ? run.status : 1;
+    // A run stopped by a signal, or that found no device, leaves nothing to keep.
+    if (run.status != 0 && run.frames.empty())
+        return std::nullopt;
+    if (SaveRecording(command, options, {&run}) != 0 || run.status != 0)
+        return std::nullopt;
+    if (CheckLoopLevel(command, run.recording, signalOn) != 0)
+        return std::nullopt;
+    status = 0;
+    return std::move(run.recording);
+}
+
 std::vector<std::vector<double>> ToneStimulus(const std::vector<StimulusTone>& tones, double seconds,
                                               const std::vector<bool>& driven)
 {

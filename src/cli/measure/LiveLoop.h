@@ -80,6 +80,12 @@ inline constexpr double kGuardSeconds = 0.25;
 std::vector<std::vector<double>> ToneStimulus(const std::vector<StimulusTone>& tones, double seconds,
                                               const std::vector<bool>& driven);
 
+// One run as a single-run command takes it: RecordLoop, SaveRecording, then CheckLoopLevel.
+// The recording to measure, or nothing with the exit status after the reason was shown.
+std::optional<AudioRecording> RecordCheckedLoop(std::string_view command, const LiveLoopOptions& options,
+                                                const std::vector<std::vector<double>>& stimulus,
+                                                const std::vector<bool>& signalOn, int& status);
+
 // The part of a recording where ToneStimulus's `seconds` came back: from the stimulus's onset
 // (the first sample above a tenth of the recording's peak) plus the guard, for `seconds`; the
 // last `seconds` of a recording of silence (no channel driven). Empty after the reason is

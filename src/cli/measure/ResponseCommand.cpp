@@ -64,20 +64,13 @@ std::string Csv(const std::vector<ResponseRow>& rows)
 }
 
 // Plays the sweep on both channels through the loop and records it; empty, with the exit
-// status, when the loop or its level fails.
+// status, when the loop or its level fails. The measured channel must bring the sweep back;
+// the other may be left unconnected.
 std::optional<AudioRecording> RecordSweep(const ResponseOptionValues& options, int& status)
 {
     const SynchronizedSweep sweep(options.settings);
-    const LiveRun run = RecordLoop(kCommand, options.live, {sweep.stimulus(), sweep.stimulus()}, kLoopTailSeconds);
-    status = run.status != 0 ? run.status : 1;
-    if (run.frames.empty() && run.status != 0)
-        return std::nullopt;
-    if (SaveRecording(kCommand, options.live, {&run}) != 0 || run.status != 0)
-        return std::nullopt;
-    // The measured channel must bring the sweep back; the other may be left unconnected.
-    if (CheckLoopLevel(kCommand, run.recording, {options.channel == "left", options.channel == "right"}) != 0)
-        return std::nullopt;
-    return run.recording;
+    return RecordCheckedLoop(kCommand, options.live, {sweep.stimulus(), sweep.stimulus()},
+                             {options.channel == "left", options.channel == "right"}, status);
 }
 
 int MeasureResponse(ResponseOptionValues& options)
