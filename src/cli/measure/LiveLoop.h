@@ -2,6 +2,7 @@
 
 #include "cli/measure/AudioFileReader.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
