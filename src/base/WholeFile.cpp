@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -77,6 +78,13 @@ std::string FollowedPath(const std::string& path)
     return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
 }
 
+// True when the file is the one standard output goes to, whatever its name.
+bool IsStandardOutputFile(const struct stat& file)
+{
+    struct stat output {};
+    return ::fstat(STDOUT_FILENO, &output) == 0 && output.st_dev == file.st_dev && output.st_ino == file.st_ino;
+}
+
 } // namespace
 
 std::string WriteWholeFile(const std::string& path, std::span<const std::byte> bytes)
@@ -85,6 +93,11 @@ std::string WriteWholeFile(const std::string& path, std::span<const std::byte> b
     const bool exists = ::stat(path.c_str(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode))
         return Reason(EISDIR);
+    // Replacing it would leave what the process writes in a file nobody can open any more.
+    if (exists && IsStandardOutputFile(existing)) {
+        std::fflush(stdout);
+        return WriteAll(STDOUT_FILENO, bytes) ? std::string() : Reason(errno);
+    }
     if (exists && !S_ISREG(existing.st_mode))
         return WriteThrough(path, S_ISFIFO(existing.st_mode), bytes);
 

@@ -161,12 +161,3 @@ void OutputFile::Discard()
     replaces_ = false;
     writePath_.clear();
 }
-
-bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string& reason)
-{
-    OutputFile file;
-    if (!file.Open(path, reason))
-        return false;
-    std::fwrite(bytes.data(), 1, bytes.size(), file.stream());
-    return file.Commit(reason);
-}

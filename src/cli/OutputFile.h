@@ -51,5 +51,3 @@ private:
     bool replaces_ = false; // written beside the target, then renamed over it
 };
 
-// Writes bytes to path whole, as OutputFile does; false with the reason when it cannot.
-bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string& reason);

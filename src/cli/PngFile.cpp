@@ -4,9 +4,9 @@
 #include <QByteArray>
 #include <QImage>
 
-#include <string_view>
+#include <span>
 
-#include "cli/OutputFile.h"
+#include "base/WholeFile.h"
 
 bool WritePngFile(const QImage& image, const std::string& path, std::string& reason)
 {
@@ -17,5 +17,6 @@ bool WritePngFile(const QImage& image, const std::string& path, std::string& rea
         reason = "the image could not be encoded as PNG";
         return false;
     }
-    return WriteWholeFile(path, std::string_view(png.constData(), std::size_t(png.size())), reason);
+    reason = sonarith::WriteWholeFile(path, std::as_bytes(std::span(png.constData(), std::size_t(png.size()))));
+    return reason.empty();
 }

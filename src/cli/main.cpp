@@ -90,7 +90,10 @@ int main(int argc, char** argv)
         const CLI::App& command = *innermost;
         if (dynamic_cast<const CLI::CallForHelp*>(&error))
             return FinishStandardOutput(ShowHelp(command.help()));
-        const std::string name = &command == &app ? std::string() : command.get_name();
+        // Named as it was given, "measure tone" for a measure command.
+        std::string name;
+        for (const CLI::App* level = &command; level != &app; level = level->get_parent())
+            name = level->get_name() + (name.empty() ? "" : " " + name);
         return ShowBadUsage(name, UsageMessage(app, command, error), command.help());
     }
     if (help->parsed())

@@ -1,25 +1,14 @@
 #include "measure/RealTransform.h"
 
-#include <fftw3.h>
+#include "dsp/FFTWPlannerLock.h"
 
-#include <mutex>
+#include <fftw3.h>
 
 namespace sonarith::measure {
 
-namespace {
-
-// Every plan this library makes or destroys goes through this lock.
-std::mutex& PlannerLock()
-{
-    static std::mutex lock;
-    return lock;
-}
-
-} // namespace
-
 RealTransform::RealTransform(std::size_t n) : n_(n)
 {
-    const std::lock_guard guard(PlannerLock());
+    const std::lock_guard guard(FFTWPlannerLock());
     samples_ = fftw_alloc_real(n);
     auto* bins = fftw_alloc_complex(n / 2 + 1);
     bins_ = bins;
@@ -31,7 +20,7 @@ RealTransform::RealTransform(std::size_t n) : n_(n)
 
 RealTransform::~RealTransform()
 {
-    const std::lock_guard guard(PlannerLock());
+    const std::lock_guard guard(FFTWPlannerLock());
     fftw_destroy_plan(static_cast<fftw_plan>(forward_));
     fftw_destroy_plan(static_cast<fftw_plan>(inverse_));
     fftw_free(samples_);

@@ -44,10 +44,14 @@ std::set<std::string> Names(const fs::path& folder)
     return names;
 }
 
-// The commands, each writing its one output file to out.
-std::vector<std::vector<std::string>> Commands(const std::string& wav, const std::string& out)
+// The commands, each writing its one output file to out; sweep is a recording of the
+// measure commands' one-second sweep.
+std::vector<std::vector<std::string>> Commands(const std::string& wav, const std::string& sweep, const std::string& out)
 {
     return {
+        {"measure", "sweep", "--seconds", "1", "--out", out},
+        {"measure", "response", "--recorded", sweep, "--seconds", "1", "--out", out},
+        {"measure", "noise", "--in", wav, "--out", out},
         {"spectrum", "--in", wav, "--out", out},
         {"spectrum", "--in", wav, "--plot", out},
         {"scope", "--in", wav, "--out", out},
@@ -58,10 +62,17 @@ std::vector<std::vector<std::string>> Commands(const std::string& wav, const std
 
 class WholeOutputFileTest : public ::testing::Test {
 protected:
-    WholeOutputFileTest() { WriteWavFile(wav, Tone()); }
+    WholeOutputFileTest()
+    {
+        WriteWavFile(wav, Tone());
+        const ProgramRun written = RunCli({"measure", "sweep", "--seconds", "1", "--out", sweep});
+        EXPECT_EQ(written.exitStatus, 0) << written.err;
+    }
 
     const TemporaryFolder folder{"whole-output"};
+    const TemporaryFolder inputs{"whole-output-inputs"};
     const std::string wav = folder.Path("in.wav").string();
+    const std::string sweep = inputs.Path("sweep.wav").string();
 };
 
 // A tmpfs of a few pages mounted in the test's folder, filled to the last byte.
@@ -107,7 +118,7 @@ TEST_F(WholeOutputFileTest, AFullDiskLeavesTheFileThereAsItWasAndNothingBesideIt
     const fs::path out = disk.path() / "result";
     std::ofstream(out) << kOldContents;
     disk.Fill();
-    for (const std::vector<std::string>& arguments : Commands(wav, out.string())) {
+    for (const std::vector<std::string>& arguments : Commands(wav, sweep, out.string())) {
         SCOPED_TRACE(testing::PrintToString(arguments));
         const ProgramRun run = RunCli(arguments);
         EXPECT_EQ(run.exitStatus, 1);
@@ -121,7 +132,7 @@ TEST_F(WholeOutputFileTest, AFullDiskLeavesTheFileThereAsItWasAndNothingBesideIt
 TEST_F(WholeOutputFileTest, AFileThereIsReplacedOnlyByAWholeNewOne)
 {
     const fs::path out = folder.Path("result");
-    for (const std::vector<std::string>& arguments : Commands(wav, out.string())) {
+    for (const std::vector<std::string>& arguments : Commands(wav, sweep, out.string())) {
         SCOPED_TRACE(testing::PrintToString(arguments));
         std::ofstream(out) << kOldContents;
         const ProgramRun run = RunCli(arguments);
@@ -142,7 +153,7 @@ TEST_F(WholeOutputFileTest, ADeviceNodeIsWrittenThroughAndStaysADevice)
     const fs::path node = folder.Path("null");
     if (::mknod(node.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0)
         GTEST_SKIP() << "cannot make a device node here: " << std::strerror(errno);
-    for (const std::vector<std::string>& arguments : Commands(wav, node.string())) {
+    for (const std::vector<std::string>& arguments : Commands(wav, sweep, node.string())) {
         SCOPED_TRACE(testing::PrintToString(arguments));
         const ProgramRun run = RunCli(arguments);
         EXPECT_EQ(run.exitStatus, 0) << run.err;

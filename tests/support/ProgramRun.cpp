@@ -141,6 +141,12 @@ bool RunningProgram::WaitForError(const std::string& text, std::chrono::millisec
     return true;
 }
 
+void RunningProgram::Signal(int signal) const
+{
+    if (pid_ > 0)
+        ::kill(pid_, signal);
+}
+
 std::optional<ProgramRun> RunningProgram::Wait(std::chrono::milliseconds timeout)
 {
     if (pid_ <= 0)

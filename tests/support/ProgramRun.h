@@ -40,6 +40,8 @@ public:
     std::string ErrorText() const;
     // Waits up to timeout for something to appear on its standard error; false if it did not.
     bool WaitForError(const std::string& text, std::chrono::milliseconds timeout) const;
+    // Sends it a signal, as a user's Ctrl+C (SIGINT) or the system's SIGTERM would.
+    void Signal(int signal) const;
     // Waits up to timeout for it to end: its run, or nothing (it is then killed) if it did not
     // end in time.
     std::optional<ProgramRun> Wait(std::chrono::milliseconds timeout);

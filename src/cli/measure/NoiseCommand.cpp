@@ -6,16 +6,34 @@
 
 #include <memory>
 
+namespace {
+
+struct NoiseOptionValues {
+    ChannelAnalysisOptions files;
+    double seconds = 2;
+};
+
+} // namespace
+
 MeasureCommand DeclareNoiseCommand(CLI::App& measure)
 {
-    auto options = std::make_shared<ChannelAnalysisOptions>();
+    auto options = std::make_shared<NoiseOptionValues>();
     CLI::App* app = measure.add_subcommand(
-        "noise", "Measures a recording of a device's noise per channel: rms_dbfs (20 Hz to 20 kHz), rms_dbfs_a (the "
-                 "same band A-weighted, IEC 61672) and peak_dbfs (the largest sample), where a full-scale sine's RMS "
-                 "is 0 dBFS.");
-    DeclareChannelAnalysisOptions(*app, *options);
+        "noise", std::string("Measures a recording of a device's noise per channel: rms_dbfs (20 Hz to 20 kHz), "
+                             "rms_dbfs_a (the same band A-weighted, IEC 61672) and peak_dbfs (the largest sample), "
+                             "where a full-scale sine's RMS is 0 dBFS. With devices it plays silence and measures the "
+                             "input's last seconds. ") +
+                     kLiveLoopLimits);
+    DeclareChannelAnalysisOptions(*app, options->files);
+    app->add_option("--seconds", options->seconds, "with devices: the seconds of silence measured")
+        ->check(CLI::Range(0.1, 600.0))
+        ->capture_default_str();
     return {app, [options] {
-                return RunChannelAnalysis("measure noise", *options, [](auto samples, double rate, JsonObject& figures) {
+                const auto stimulus = [&] {
+                    const std::vector<bool> neither = {false, false};
+                    return LiveStimulus{ToneStimulus({}, options->seconds, neither), neither, options->seconds};
+                };
+                return RunChannelAnalysis("measure noise", options->files, stimulus, [](auto samples, double rate, JsonObject& figures) {
                     auto measured = sonarith::measure::AnalyseNoise(samples, rate);
                     if (auto* problem = std::get_if<std::string>(&measured))
                         return *problem;

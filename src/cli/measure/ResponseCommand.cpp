@@ -1,5 +1,7 @@
+#include "base/AudioFormat.h"
 #include "cli/CommandMessages.h"
 #include "cli/measure/JsonWriter.h"
+#include "cli/measure/LiveLoop.h"
 #include "cli/measure/MeasureCommands.h"
 #include "cli/measure/MeasureFiles.h"
 #include "cli/measure/ResponsePlot.h"
@@ -23,6 +25,7 @@ constexpr double kPointsPerOctave = 24;
 
 struct ResponseOptionValues {
     std::string recorded;
+    LiveLoopOptions live;
     sonarith::measure::SweepSettings settings;
     std::string channel = "left";
     std::string out;
@@ -60,16 +63,43 @@ std::string Csv(const std::vector<ResponseRow>& rows)
     return csv;
 }
 
+// Plays the sweep on both channels through the loop and records it; empty, with the exit
+// status, when the loop or its level fails. The measured channel must bring the sweep back;
+// the other may be left unconnected.
+std::optional<AudioRecording> RecordSweep(const ResponseOptionValues& options, int& status)
+{
+    const SynchronizedSweep sweep(options.settings);
+    return RecordCheckedLoop(kCommand, options.live, {sweep.stimulus(), sweep.stimulus()},
+                             {options.channel == "left", options.channel == "right"}, status);
+}
+
 int MeasureResponse(ResponseOptionValues& options)
 {
-    const std::optional<AudioRecording> recording = ReadRecording(kCommand, options.recorded);
-    if (!recording)
-        return 1;
-    // The sweep is rebuilt at the recording's own rate.
-    options.settings.sampleRate = recording->sampleRate;
-    if (std::string problem = SynchronizedSweep::Problem(options.settings); !problem.empty()) {
-        ShowMessage(kCommand, problem + " (" + options.recorded + " is at " + NumberText(recording->sampleRate) + " Hz)");
+    const std::optional<bool> choice = ChoosesLiveLoop(kCommand, options.live, options.recorded, "--recorded");
+    if (!choice)
         return 2;
+    const bool live = *choice;
+    // The sweep is rebuilt at the recording's own rate; the streams' is 44100 Hz.
+    options.settings.sampleRate = sonarith::kSampleRate;
+    std::optional<AudioRecording> recording;
+    if (live) {
+        if (std::string problem = SynchronizedSweep::Problem(options.settings); !problem.empty()) {
+            ShowMessage(kCommand, problem + " (the streams are at " + NumberText(sonarith::kSampleRate) + " Hz)");
+            return 2;
+        }
+        int status = 0;
+        recording = RecordSweep(options, status);
+        if (!recording)
+            return status;
+    } else {
+        recording = ReadRecording(kCommand, options.recorded);
+        if (!recording)
+            return 1;
+        options.settings.sampleRate = recording->sampleRate;
+        if (std::string problem = SynchronizedSweep::Problem(options.settings); !problem.empty()) {
+            ShowMessage(kCommand, problem + " (" + options.recorded + " is at " + NumberText(recording->sampleRate) + " Hz)");
+            return 2;
+        }
     }
     const std::optional<std::size_t> channel = ChosenChannel(kCommand, options.channel, *recording);
     if (!channel)
@@ -104,7 +134,9 @@ int MeasureResponse(ResponseOptionValues& options)
     if (!options.ir.empty() &&
         !WriteWavFile(options.ir, {response.impulse()}, recording->sampleRate, WavSamples::Float32, error))
         return Fail(kCommand, "cannot write " + options.ir + ": " + error);
-    const std::string title = "Response of " + options.recorded + ", " + channelName + " channel: " +
+    const std::string source =
+        live ? options.live.outputDevice + " to " + options.live.inputDevice : options.recorded;
+    const std::string title = "Response of " + source + ", " + channelName + " channel: " +
                               NumberText(options.settings.startHz) + " Hz to " + NumberText(options.settings.endHz) +
                               " Hz at " + NumberText(options.settings.levelDbfs) + " dBFS";
     if (!options.plot.empty() && !WriteResponsePlot(options.plot, rows, options.settings.startHz, options.settings.endHz, title, error))
@@ -122,8 +154,10 @@ MeasureCommand DeclareResponseCommand(CLI::App& measure)
         "Deconvolves a recording of the sweep those options describe (at the recording's rate) into the linear "
         "response, its latency and the harmonics' responses. CSV: frequency_hz, magnitude_db (re unity gain), "
         "phase_deg (the latency removed), hd2_db … hd5_db (the K-th harmonic at K × f re the linear response at "
-        "f; empty where K × f is above the end), one row per 1/24 octave.");
-    app->add_option("--recorded", options->recorded, "the recording (WAV or any file libsndfile reads)")->required();
+        "f; empty where K × f is above the end), one row per 1/24 octave. With devices it plays the sweep on both "
+        "channels itself, recording from before it starts until its tail has come back. " + std::string(kLiveLoopLimits));
+    app->add_option("--recorded", options->recorded, "the recording (WAV or any file libsndfile reads)");
+    DeclareLiveLoopOptions(*app, options->live);
     DeclareSweepOptions(*app, options->settings);
     app->add_option("--channel", options->channel, "the recording's channel to measure")
         ->check(CLI::IsMember({"left", "right"}))

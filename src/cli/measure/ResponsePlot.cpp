@@ -1,11 +1,11 @@
 #include "cli/measure/ResponsePlot.h"
 
+#include "cli/PngFile.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
-#include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -156,9 +156,5 @@ bool WriteResponsePlot(const std::string& path, const std::vector<ResponseRow>& 
     }
     painter.end();
 
-    QSaveFile file(QFile::decodeName(path.c_str()));
-    if (file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit())
-        return true;
-    error = file.errorString().toStdString();
-    return false;
+    return WritePngFile(image, path, error);
 }

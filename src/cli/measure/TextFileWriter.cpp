@@ -1,11 +1,11 @@
 #include "cli/measure/TextFileWriter.h"
 
-#include "cli/measure/ReplacingFile.h"
+#include "base/WholeFile.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
+#include <span>
 
 bool WriteTextFile(const std::string& path, const std::string& text, std::string& error)
 {
@@ -15,20 +15,6 @@ bool WriteTextFile(const std::string& path, const std::string& text, std::string
         error = std::strerror(errno);
         return false;
     }
-    ReplacingFile file(path);
-    if (file.descriptor() < 0) {
-        error = file.openError();
-        return false;
-    }
-    for (std::size_t done = 0; done < text.size();) {
-        const ssize_t count = write(file.descriptor(), text.data() + done, text.size() - done);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0) {
-            error = count < 0 ? std::strerror(errno) : "nothing could be written";
-            return false;
-        }
-        done += std::size_t(count);
-    }
-    return file.Commit(error);
+    error = sonarith::WriteWholeFile(path, std::as_bytes(std::span(text)));
+    return error.empty();
 }

@@ -4,20 +4,49 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <memory>
+
+namespace {
+
+struct ToneOptionValues {
+    ChannelAnalysisOptions files;
+    double frequencyHz = 997;
+    double levelDbfs = -1;
+    double seconds = 2;
+};
+
+} // namespace
 
 MeasureCommand DeclareToneCommand(CLI::App& measure)
 {
-    auto options = std::make_shared<ChannelAnalysisOptions>();
+    auto options = std::make_shared<ToneOptionValues>();
     CLI::App* app = measure.add_subcommand(
-        "tone", "Measures a recorded tone per channel: fundamental_hz, level_dbfs (the fundamental's RMS), thd_db and "
-                "thd_percent (harmonics 2 to 9 within the band, re the fundamental), thd_n_db and thd_n_percent "
-                "(everything in 20 Hz to 20 kHz but the fundamental), residual_dbfs (that residual's level: AES17's "
-                "dynamic range for a tone at -60 dBFS) and harmonics_db (from H2 up), through a 7-term "
-                "Blackman-Harris window.");
-    DeclareChannelAnalysisOptions(*app, *options);
+        "tone", std::string("Measures a recorded tone per channel: fundamental_hz, level_dbfs (the fundamental's RMS), "
+                            "thd_db and thd_percent (harmonics 2 to 9 within the band, re the fundamental), thd_n_db and "
+                            "thd_n_percent (everything in 20 Hz to 20 kHz but the fundamental), residual_dbfs (that "
+                            "residual's level: AES17's dynamic range for a tone at -60 dBFS) and harmonics_db (from H2 "
+                            "up), through a 7-term Blackman-Harris window. With devices it plays an ideal sine on both "
+                            "channels itself and measures its steady part. ") +
+                    kLiveLoopLimits);
+    DeclareChannelAnalysisOptions(*app, options->files);
+    app->add_option("--frequency", options->frequencyHz, "with devices: the tone's frequency (Hz)")
+        ->check(CLI::Range(20.0, 20000.0))
+        ->capture_default_str();
+    app->add_option("--level-dbfs", options->levelDbfs, "with devices: the tone's level (dBFS, its peak re full scale)")
+        ->check(CLI::Range(-120.0, 0.0))
+        ->capture_default_str();
+    app->add_option("--seconds", options->seconds, "with devices: the seconds of the tone measured")
+        ->check(CLI::Range(0.1, 600.0))
+        ->capture_default_str();
     return {app, [options] {
-                return RunChannelAnalysis("measure tone", *options, [](auto samples, double rate, JsonObject& figures) {
+                const auto stimulus = [&] {
+                    const std::vector<bool> both = {true, true};
+                    return LiveStimulus{
+                        ToneStimulus({{options->frequencyHz, std::pow(10.0, options->levelDbfs / 20)}}, options->seconds, both),
+                        both, options->seconds};
+                };
+                return RunChannelAnalysis("measure tone", options->files, stimulus, [](auto samples, double rate, JsonObject& figures) {
                     auto measured = sonarith::measure::AnalyseTone(samples, rate);
                     if (auto* problem = std::get_if<std::string>(&measured))
                         return *problem;

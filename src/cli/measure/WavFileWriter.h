@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,9 +10,12 @@ enum class WavSamples {
 };
 
 // Writes the channels (of equal length) as a WAV file with libsndfile, whole or not at all:
-// into a temporary file beside the target, renamed over it only once every write and the
-// close have succeeded. False, with the reason in error, otherwise (the target is then
-// untouched). A float file gets no PEAK chunk, whose time stamp would make equal signals
+// built in memory, then written as sonarith::WriteWholeFile writes (the target is untouched
+// by a failure). False, with the reason in error, otherwise. A float file gets no PEAK chunk, whose time stamp would make equal signals
 // differ in their bytes.
 bool WriteWavFile(const std::string& path, const std::vector<std::vector<double>>& channels, double sampleRate,
                   WavSamples samples, std::string& error);
+
+// Writes a stream's frames (stereo 16-bit at 44100 Hz, interleaved) as a 16-bit WAV file,
+// bit for bit, whole or not at all as WriteWavFile does.
+bool WriteStreamWavFile(const std::string& path, const std::vector<std::int16_t>& frames, std::string& error);
