@@ -23,6 +23,16 @@ constexpr double kFullScale = 32767;
 constexpr int kSmoothingFractions[] = {0, 1, 3, 6, 12, 24};
 const QString kReferenceKey = QStringLiteral("MEASUREMENT_reference");
 
+// A device's calibration key: the side's prefix and the device's unique identifier, encoded so
+// that no character of it means anything to the preferences file.
+QString CalibrationKey(const char* prefix, const QComboBox& popup)
+{
+    return QLatin1String(prefix) + QString::fromLatin1(popup.currentData().toString().toUtf8().toPercentEncoding());
+}
+
+constexpr const char* kOutputVoltsPrefix = "MEASUREMENT_outputVolts_";
+constexpr const char* kInputVoltsPrefix = "MEASUREMENT_inputVolts_";
+
 FileKind ResultFiles()
 {
     return {QStringLiteral("exportFolder"), QStandardPaths::DocumentsLocation,
@@ -80,8 +90,18 @@ MeasurementController::MeasurementController(const WindowServices& services)
     connect(ui.testPopup, &QComboBox::currentIndexChanged, this, &MeasurementController::ShowTestPage);
     for (QDoubleSpinBox* field : findChildren<QDoubleSpinBox*>())
         connect(field, &QDoubleSpinBox::valueChanged, this, &MeasurementController::ShowStimulusLine);
-    for (QComboBox* popup : {ui.channelPopup, ui.imdPopup, ui.outputPopup})
+    for (QComboBox* popup : {ui.channelPopup, ui.imdPopup})
         connect(popup, &QComboBox::currentIndexChanged, this, &MeasurementController::ShowStimulusLine);
+    for (QComboBox* popup : {ui.outputPopup, ui.inputPopup})
+        connect(popup, &QComboBox::currentIndexChanged, this, &MeasurementController::ShowCalibration);
+    connect(ui.outputVoltsField, &QDoubleSpinBox::valueChanged, this, [this](double volts) {
+        if (ui.outputPopup->count() > 0)
+            services_.preferences.setDouble(CalibrationKey(kOutputVoltsPrefix, *ui.outputPopup), volts);
+    });
+    connect(ui.inputVoltsField, &QDoubleSpinBox::valueChanged, this, [this](double volts) {
+        if (ui.inputPopup->count() > 0)
+            services_.preferences.setDouble(CalibrationKey(kInputVoltsPrefix, *ui.inputPopup), volts);
+    });
     connect(ui.smoothingPopup, &QComboBox::currentIndexChanged, this,
             [this](int item) { ui.plotView->setSmoothing(kSmoothingFractions[std::clamp(item, 0, 5)]); });
     connect(ui.runButton, &QPushButton::clicked, this, &MeasurementController::doRun);
@@ -122,6 +142,22 @@ void MeasurementController::ListDevices()
     const QString input = wanted(*ui.inputPopup, kMeasurementInputKey);
     ListSide(*ui.outputPopup, outputs_, output);
     ListSide(*ui.inputPopup, inputs_, input);
+    ShowCalibration();
+}
+
+void MeasurementController::ShowCalibration()
+{
+    // The fields show the chosen devices' calibrations; setting them stores nothing.
+    const auto stored = [this](const char* prefix, const QComboBox& popup) {
+        const double volts = popup.count() > 0 ? services_.preferences.doubleForKey(CalibrationKey(prefix, popup)) : 0;
+        return std::isfinite(volts) && volts > 0 ? volts : 0.0;
+    };
+    {
+        const QSignalBlocker quietOutput(ui.outputVoltsField);
+        const QSignalBlocker quietInput(ui.inputVoltsField);
+        ui.outputVoltsField->setValue(stored(kOutputVoltsPrefix, *ui.outputPopup));
+        ui.inputVoltsField->setValue(stored(kInputVoltsPrefix, *ui.inputPopup));
+    }
     ShowStimulusLine();
 }
 
@@ -158,7 +194,8 @@ void MeasurementController::ShowStimulusLine()
 {
     const TestSettings chosen = settings();
     const std::string problem = TestProblem(chosen, sonarith::kSampleRate);
-    QString line = QString::fromStdString(problem.empty() ? StimulusLine(chosen) : "Cannot run: " + problem + ".");
+    QString line = QString::fromStdString(problem.empty() ? StimulusLine(chosen, ui.outputVoltsField->value())
+                                                         : "Cannot run: " + problem + ".");
     if (!outputs_.empty() && ui.outputPopup->currentIndex() >= 0)
         line += tr(" Output: %1.").arg(ui.outputPopup->currentText());
     ui.stimulusLine->setText(line);
@@ -208,7 +245,7 @@ void MeasurementController::doRun()
         frames[2 * i + 1] = right ? sample : std::int16_t{0};
     }
     running_ = chosen;
-    runningLoop_ = {output->name, input->name};
+    runningLoop_ = {output->name, input->name, {ui.outputVoltsField->value(), ui.inputVoltsField->value()}};
     const std::string failed = player_.Start(
         *output, *input, std::move(frames), kRecordTailSeconds,
         [this](double done, double total) { ShowProgress(done, total); },
@@ -220,7 +257,7 @@ void MeasurementController::doRun()
     sonarith::Log("Measurement run: %s on %s -> %s", TestKindName(chosen.kind), output->name.c_str(),
                   input->name.c_str());
     SetRunning(true);
-    ui.statusLine->setText(tr("Running: %1").arg(QString::fromStdString(StimulusLine(chosen))));
+    ui.statusLine->setText(tr("Running: %1").arg(QString::fromStdString(StimulusLine(chosen, runningLoop_.calibration.outputVolts))));
 }
 
 void MeasurementController::doCancel()

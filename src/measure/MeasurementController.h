@@ -51,6 +51,7 @@ public:
 
 private:
     void ListDevices();
+    void ShowCalibration();
     void ShowTestPage();
     void ShowStimulusLine();
     void ShowProgress(double doneSeconds, double totalSeconds);

@@ -112,7 +112,7 @@ void AnalyseResponse(const TestSettings& settings, const std::vector<double>& re
 
 // Adds one channel's figures to the JSON and the table; a problem when it gives none.
 std::string AnalyseChannel(const TestSettings& settings, const std::vector<double>& samples, double rate,
-                           JsonObject& figures, MeasurementResult& result)
+                           double inputVolts, JsonObject& figures, MeasurementResult& result)
 {
     switch (settings.kind) {
     case TestKind::Distortion: {
@@ -132,7 +132,7 @@ std::string AnalyseChannel(const TestSettings& settings, const std::vector<doubl
             .Add("band_high_hz", tone.bandHighHz);
         result.figures.insert(result.figures.end(),
                               {{"Fundamental", Fixed(tone.fundamentalHz, 2, "Hz")},
-                               {"Level", Fixed(tone.levelDbfs, 2, "dBFS")},
+                               {"Level", Fixed(tone.levelDbfs, 2, "dBFS") + VoltageLevels(tone.levelDbfs, inputVolts)},
                                {"THD", Fixed(tone.thdDb, 1, "dB") + " (" + Percent(tone.thdPercent) + ")"},
                                {"THD+N", Fixed(tone.thdNDb, 1, "dB") + " (" + Percent(tone.thdNPercent) + ")"},
                                {"Residual", Fixed(tone.residualDbfs, 1, "dBFS")}});
@@ -152,7 +152,7 @@ std::string AnalyseChannel(const TestSettings& settings, const std::vector<doubl
             .Add("peak_dbfs", noise.peakDbfs)
             .Add("band_low_hz", kBandLowHz)
             .Add("band_high_hz", noise.bandHighHz);
-        result.figures.insert(result.figures.end(), {{"Noise", Fixed(noise.rmsDbfs, 1, "dBFS")},
+        result.figures.insert(result.figures.end(), {{"Noise", Fixed(noise.rmsDbfs, 1, "dBFS") + VoltageLevels(noise.rmsDbfs, inputVolts)},
                                                      {"Noise (A)", Fixed(noise.rmsDbfsA, 1, "dBFS(A)")},
                                                      {"Peak", Fixed(noise.peakDbfs, 1, "dBFS")}});
         return {};
@@ -216,7 +216,7 @@ MeasurementResult AnalyseRun(const TestSettings& settings, const std::vector<std
         for (const std::size_t channel : Analysed(settings.input)) {
             JsonObject figures;
             figures.Add("channel", ChannelName(channel));
-            if (std::string problem = AnalyseChannel(settings, channels[channel], sampleRate, figures, result);
+            if (std::string problem = AnalyseChannel(settings, channels[channel], sampleRate, loop.calibration.inputVolts, figures, result);
                 !problem.empty()) {
                 result.problem = std::string("the recording's ") + ChannelName(channel) + " channel " + problem;
                 return result;

@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "cli/measure/ResponsePlot.h"
+#include "measure/Calibration.h"
 #include "measure/MeasurementTest.h"
 
 // The devices a run played on and recorded from, as the saved files name them.
 struct MeasuredLoop {
     std::string output;
     std::string input;
+    Calibration calibration;
 };
 
 // One run's analysis: what it measured, or why the recording gives nothing; the saved files'

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "cli/measure/JsonWriter.h"
+#include "measure/Calibration.h"
 
 namespace {
 
@@ -40,9 +41,9 @@ std::vector<double> Tones(std::initializer_list<std::pair<double, double>> tones
     return samples;
 }
 
-std::string Level(double dbfs)
+std::string Level(double dbfs, double outputVolts)
 {
-    return NumberText(dbfs) + " dBFS";
+    return NumberText(dbfs) + " dBFS" + VoltageLevels(dbfs, outputVolts);
 }
 
 } // namespace
@@ -116,27 +117,27 @@ bool StimulusOnRight(const TestSettings& settings)
     return settings.kind != TestKind::Crosstalk;
 }
 
-std::string StimulusLine(const TestSettings& settings)
+std::string StimulusLine(const TestSettings& settings, double outputVolts)
 {
     switch (settings.kind) {
     case TestKind::Response:
         return "Plays a sweep from " + NumberText(settings.sweep.startHz) + " Hz to " + NumberText(settings.sweep.endHz) +
-               " Hz for " + NumberText(settings.sweep.seconds) + " s at " + Level(settings.sweep.levelDbfs) +
+               " Hz for " + NumberText(settings.sweep.seconds) + " s at " + Level(settings.sweep.levelDbfs, outputVolts) +
                " on both outputs.";
     case TestKind::Distortion:
         return "Plays a " + NumberText(settings.toneHz) + " Hz sine for " + NumberText(settings.toneSeconds) + " s at " +
-               Level(settings.toneLevelDbfs) + " on both outputs.";
+               Level(settings.toneLevelDbfs, outputVolts) + " on both outputs.";
     case TestKind::Noise:
         return "Plays silence for " + NumberText(settings.noiseSeconds) + " s and records the noise.";
     case TestKind::Imd: {
         const auto tones = sonarith::measure::ImdStandardTones(settings.imd);
         return "Plays " + NumberText(tones.lowHz) + " Hz and " + NumberText(tones.highHz) + " Hz (" +
                (settings.imd == ImdStandard::Smpte ? "SMPTE, 4:1" : "CCIF, 1:1") + ") for " + NumberText(kImdSeconds) +
-               " s, peaking at " + Level(settings.toneLevelDbfs) + ", on both outputs.";
+               " s, peaking at " + Level(settings.toneLevelDbfs, outputVolts) + ", on both outputs.";
     }
     case TestKind::Crosstalk:
         return "Plays a " + NumberText(kCrosstalkHz) + " Hz sine for " + NumberText(kCrosstalkSeconds) + " s at " +
-               Level(settings.toneLevelDbfs) + " on the left output only and records both inputs.";
+               Level(settings.toneLevelDbfs, outputVolts) + " on the left output only and records both inputs.";
     }
     return {};
 }

@@ -37,5 +37,6 @@ bool StimulusOnRight(const TestSettings& settings);
 // How many frames are recorded past the stimulus's end, for the loop's latency.
 inline constexpr double kRecordTailSeconds = 0.5;
 
-// The short line that says what will be played and at what level.
-std::string StimulusLine(const TestSettings& settings);
+// The short line that says what will be played and at what level; with the output's
+// full-scale voltage the level also in dBV and dBu.
+std::string StimulusLine(const TestSettings& settings, double outputVolts = 0);

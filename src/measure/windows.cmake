@@ -2,6 +2,7 @@
 # number texts come from the tool's JSON writer.
 sonarith_add_windows_library(sonarith_measure_windows
   SOURCES
+    Calibration.cpp
     FloatWav.cpp
     MeasurementController.cpp
     MeasurementResult.cpp

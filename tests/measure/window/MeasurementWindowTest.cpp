@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QImage>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -192,6 +193,60 @@ TEST_F(MeasurementWindowTest, CancelStopsAtOnceAndKeepsNothing)
     // The loop is free again: a new run goes through.
     RunShortResponse();
     EXPECT_EQ(KeptFiles().size(), 2);
+}
+
+TEST_F(MeasurementWindowTest, ExportsTheResultsThePictureAndTheImpulseResponse)
+{
+    RunShortResponse();
+    const QString csv = fixture.folder.filePath(QStringLiteral("out.csv"));
+    const QString json = fixture.folder.filePath(QStringLiteral("out.json"));
+    const QString png = fixture.folder.filePath(QStringLiteral("plot.png"));
+    const QString wav = fixture.folder.filePath(QStringLiteral("ir.wav"));
+    fixture.dialogs.answers = {csv, json, png, wav};
+    window->doExportResults();
+    window->doExportResults();
+    window->doSavePicture();
+    window->doSaveImpulseResponse();
+    EXPECT_TRUE(fixture.dialogs.errors.isEmpty()) << fixture.dialogs.errors.join(' ').toStdString();
+
+    const auto contents = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QStringList kept = KeptFiles();
+    EXPECT_EQ(contents(csv), contents(RunsFolder() + '/' + kept[0]));
+    EXPECT_EQ(contents(json), contents(RunsFolder() + '/' + kept[1]));
+    EXPECT_EQ(QImage(png).size(), window->ui.plotView->size());
+    const QByteArray ir = contents(wav);
+    ASSERT_GT(ir.size(), 58);
+    EXPECT_EQ(ir.left(4), QByteArray("RIFF"));
+    // WAVE_FORMAT_IEEE_FLOAT, one channel, 32 bits, and the impulse's samples.
+    EXPECT_EQ(ir[20], 3);
+    EXPECT_EQ(ir[22], 1);
+    EXPECT_EQ(ir[34], 32);
+    EXPECT_EQ(std::size_t(ir.size() - 58), window->result()->impulse.size() * 4);
+}
+
+TEST_F(MeasurementWindowTest, KeepsEachDevicesCalibrationAndShowsLevelsInVolts)
+{
+    window->ui.outputVoltsField->setValue(2);
+    window->ui.inputVoltsField->setValue(1);
+    // -9 dBFS at 2 V for 0 dBFS: -2.98 dBV, and 0 dBu is 0.775 V.
+    EXPECT_TRUE(window->ui.stimulusLine->text().contains(QStringLiteral("-9 dBFS (-2.98 dBV, -0.76 dBu)")))
+        << window->ui.stimulusLine->text().toStdString();
+
+    window->ui.testPopup->setCurrentIndex(int(TestKind::Distortion));
+    window->ui.toneLengthField->setValue(1);
+    RunToTheEnd();
+    ASSERT_GE(window->ui.figuresTable->rowCount(), 2);
+    EXPECT_EQ(window->ui.figuresTable->item(1, 0)->text(), QStringLiteral("Level"));
+    EXPECT_TRUE(window->ui.figuresTable->item(1, 1)->text().contains(QStringLiteral("(-9.00 dBV, -6.78 dBu)")))
+        << window->ui.figuresTable->item(1, 1)->text().toStdString();
+
+    fixture.Restart();
+    auto& again = fixture.Open<MeasurementController>("measurement");
+    EXPECT_EQ(again.ui.outputVoltsField->value(), 2);
+    EXPECT_EQ(again.ui.inputVoltsField->value(), 1);
 }
 
 TEST(ResponseSmoothingTest, PowerAveragesOverTheFractionOfAnOctave)
