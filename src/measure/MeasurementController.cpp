@@ -52,7 +52,8 @@ QByteArray Bytes(const std::string& text)
 
 QString Decibels(double value)
 {
-    return QString::number(value, 'f', 2) + QStringLiteral(" dB");
+    // No "-0.00 dB": a value that rounds to zero reads as zero.
+    return QString::number(std::abs(value) < 0.005 ? 0.0 : value, 'f', 2) + QStringLiteral(" dB");
 }
 
 void ListSide(QComboBox& popup, const std::vector<DeviceInfo>& devices, const QString& wanted)

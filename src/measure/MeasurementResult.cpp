@@ -21,6 +21,9 @@ constexpr double kDynamicRangeTolerance = 1;
 
 std::string Fixed(double value, int decimals, const char* unit)
 {
+    // No "-0.00": a value that rounds to zero reads as zero.
+    if (std::abs(value) < 0.5 * std::pow(10.0, -decimals))
+        value = 0;
     char text[64];
     std::snprintf(text, sizeof text, "%.*f %s", decimals, value, unit);
     return text;
@@ -216,11 +219,16 @@ MeasurementResult AnalyseRun(const TestSettings& settings, const std::vector<std
         for (const std::size_t channel : Analysed(settings.input)) {
             JsonObject figures;
             figures.Add("channel", ChannelName(channel));
+            const std::size_t shown = result.figures.size();
             if (std::string problem = AnalyseChannel(settings, channels[channel], sampleRate, loop.calibration.inputVolts, figures, result);
                 !problem.empty()) {
                 result.problem = std::string("the recording's ") + ChannelName(channel) + " channel " + problem;
                 return result;
             }
+            // Both channels' figures in one table: each named after its channel.
+            if (settings.input == InputChannel::Both)
+                for (std::size_t i = shown; i < result.figures.size(); ++i)
+                    result.figures[i].first = std::string(channel == 0 ? "Left " : "Right ") + result.figures[i].first;
             analysed.push_back(std::move(figures));
         }
         top.Add("channels", analysed);

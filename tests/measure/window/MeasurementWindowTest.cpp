@@ -169,8 +169,7 @@ TEST_F(MeasurementWindowTest, DrawsTheReferenceAsASecondCurveAndReadsTheDifferen
     ASSERT_TRUE(view.cursorHz());
     const QString readout = window->ui.cursorReadout->text();
     // The same loop twice: the same response, no difference.
-    EXPECT_TRUE(readout.contains(QStringLiteral("difference 0.00 dB")) || readout.contains(QStringLiteral("difference -0.00 dB")))
-        << readout.toStdString();
+    EXPECT_TRUE(readout.contains(QStringLiteral("difference 0.00 dB"))) << readout.toStdString();
 
     // The reference is kept at quit and drawn again on the next start.
     fixture.Restart();
@@ -247,6 +246,27 @@ TEST_F(MeasurementWindowTest, KeepsEachDevicesCalibrationAndShowsLevelsInVolts)
     auto& again = fixture.Open<MeasurementController>("measurement");
     EXPECT_EQ(again.ui.outputVoltsField->value(), 2);
     EXPECT_EQ(again.ui.inputVoltsField->value(), 1);
+}
+
+// The audio test double's input never delivers: the run fails as a stalled device does.
+TEST(MeasurementFailureTest, SaysWhyAndKeepsTheRecording)
+{
+    AppFixture fixture;
+    qputenv("XDG_DATA_HOME", fixture.folder.filePath(QStringLiteral("data")).toUtf8());
+    fixture.Start();
+    auto& window = fixture.Open<MeasurementController>("measurement");
+    window.ui.sweepLengthField->setValue(1);
+    window.doRun();
+    ASSERT_TRUE(window.running()) << window.ui.statusLine->text().toStdString();
+    ASSERT_TRUE(RunEventsUntil([&window] { return !window.running(); }, kRunPatienceMilliseconds));
+    const QString status = window.ui.statusLine->text();
+    EXPECT_TRUE(status.startsWith(QStringLiteral("The run failed: "))) << status.toStdString();
+    const QStringList kept = QDir(fixture.folder.filePath(QStringLiteral("data/sonarith/measurements")))
+                                 .entryList(QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(kept[0].endsWith(QStringLiteral("-response-recording.wav")));
+    EXPECT_TRUE(status.contains(kept[0])) << status.toStdString();
+    EXPECT_FALSE(window.result());
 }
 
 TEST(ResponseSmoothingTest, PowerAveragesOverTheFractionOfAnOctave)
