@@ -18,6 +18,8 @@ using namespace sonarith::measure;
 // AES17's dynamic range is read with the tone at -60 dBFS; a tone within this of it counts.
 constexpr double kDynamicRangeLevelDbfs = -60;
 constexpr double kDynamicRangeTolerance = 1;
+// Where the response's table reads its level.
+constexpr double kLevelHz = 1000;
 
 std::string Fixed(double value, int decimals, const char* unit)
 {
@@ -38,7 +40,7 @@ std::string Percent(double percent)
 
 // A recording of a loop holds silence before the stimulus and after it. A steady test is
 // read where the driven channel stays above half its peak, less a tenth at either end for the
-// fades and the loop's settling; a silent one (noise) whole.
+// fades and the loop's settling; a silent recording whole.
 constexpr double kSteadyShare = 0.1;
 
 std::vector<std::vector<double>> SteadyPart(const std::vector<std::vector<double>>& channels, std::size_t driven)
@@ -107,10 +109,11 @@ void AnalyseResponse(const TestSettings& settings, const std::vector<double>& re
         .Add("sample_rate_hz", rate)
         .Add("channel", ChannelName(channel));
     result.json = AddLoop(summary, loop).Text() + "\n";
-    const double at1k = 20 * std::log10(std::abs(response.Linear(std::clamp(1000.0, sweepSettings.startHz,
-                                                                             sweepSettings.endHz))));
+    // The level at 1 kHz, or at the sweep's nearer end when it does not reach 1 kHz.
+    const double levelHz = std::clamp(kLevelHz, sweepSettings.startHz, sweepSettings.endHz);
     result.figures = {{"Latency", Fixed(result.latencySeconds * 1000, 2, "ms")},
-                      {"Level at 1 kHz", Fixed(at1k, 2, "dB")}};
+                      {"Level at " + NumberText(levelHz) + " Hz",
+                       Fixed(20 * std::log10(std::abs(response.Linear(levelHz))), 2, "dB")}};
 }
 
 // Adds one channel's figures to the JSON and the table; a problem when it gives none.
@@ -194,9 +197,11 @@ MeasurementResult AnalyseRun(const TestSettings& settings, const std::vector<std
         AnalyseResponse(settings, recorded[channel], channel, sampleRate, loop, result);
         return result;
     }
-    // Crosstalk drives the left input; the other tests the channel analysed first.
+    // Crosstalk drives the left input; the other tones the channel analysed first. Noise is
+    // read whole: it has no stimulus to find.
     const std::size_t driven = settings.kind == TestKind::Crosstalk ? 0 : Analysed(settings.input).front();
-    const std::vector<std::vector<double>> channels = SteadyPart(recorded, driven);
+    const std::vector<std::vector<double>> channels =
+        settings.kind == TestKind::Noise ? recorded : SteadyPart(recorded, driven);
     JsonObject top;
     if (settings.kind == TestKind::Crosstalk) {
         auto measured = AnalyseCrosstalk(channels, sampleRate);
