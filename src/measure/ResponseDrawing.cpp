@@ -14,6 +14,7 @@ constexpr DrawColor kGrid{0.3f, 0.3f, 0.34f};
 constexpr DrawColor kLabel{0.75f, 0.75f, 0.78f};
 constexpr DrawColor kHd2{1.0f, 0.55f, 0.2f};
 constexpr DrawColor kHd3{0.85f, 0.35f, 0.85f};
+constexpr DrawColor kThd{0.85f, 0.85f, 0.85f};
 constexpr DrawColor kCursor{1, 1, 1, 0.6f};
 constexpr TextStyle kLabelStyle{.pointSize = 9, .bold = false};
 constexpr double kMagnitudeSpanDb = 40;
@@ -33,7 +34,28 @@ std::string FrequencyLabel(double hz)
     return hz >= 1000 ? std::to_string(int(hz / 1000)) + "k" : std::to_string(int(hz));
 }
 
-// A panel: a band of the plot's height with a dB scale; -1 as a trace's harmonic is the magnitude.
+// A trace of the rows: their magnitude, one harmonic (0 is HD2), or the THD of those measured.
+enum class Trace { Magnitude, Hd2, Hd3, Thd };
+
+std::optional<double> TraceDb(const ResponseRow& row, Trace trace)
+{
+    switch (trace) {
+    case Trace::Magnitude: return row.magnitudeDb;
+    case Trace::Hd2: return row.harmonicDb[0];
+    case Trace::Hd3: return row.harmonicDb[1];
+    case Trace::Thd: {
+        // The harmonics' powers summed, as far as the sweep measured them.
+        double power = 0;
+        for (const std::optional<double>& harmonic : row.harmonicDb)
+            if (harmonic)
+                power += std::pow(10.0, *harmonic / 10);
+        return power > 0 ? std::optional(10 * std::log10(power)) : std::nullopt;
+    }
+    }
+    return std::nullopt;
+}
+
+// A panel: a band of the plot's height with a dB scale.
 struct Panel {
     double bottom;
     double top;
@@ -59,12 +81,11 @@ void DrawPanel(sonarith::DrawingSink& sink, const ResponseGeometry& geometry, co
 }
 
 void DrawTrace(sonarith::DrawingSink& sink, const ResponseGeometry& geometry, const Panel& panel,
-               const std::vector<ResponseRow>& rows, int harmonic,
-               DrawColor color)
+               const std::vector<ResponseRow>& rows, Trace trace, DrawColor color)
 {
     std::vector<DrawPoint> points;
     for (const ResponseRow& row : rows) {
-        const std::optional<double> db = harmonic < 0 ? std::optional(row.magnitudeDb) : row.harmonicDb[harmonic];
+        const std::optional<double> db = TraceDb(row, trace);
         if (!db || !std::isfinite(*db)) {
             if (points.size() > 1)
                 sink.strokePolyline(points, 1.5, color);
@@ -126,9 +147,10 @@ void DrawResponsePlot(sonarith::DrawingSink& sink, sonarith::ViewSize size, cons
                 sink.drawText({geometry.x(decade * k) - 8, 8}, FrequencyLabel(decade * k), kLabelStyle, kLabel);
 
     for (auto curve = curves.rbegin(); curve != curves.rend(); ++curve)
-        DrawTrace(sink, geometry, magnitude, *curve->rows, -1, curve->color);
-    DrawTrace(sink, geometry, harmonics, *curves.front().rows, 0, kHd2);
-    DrawTrace(sink, geometry, harmonics, *curves.front().rows, 1, kHd3);
+        DrawTrace(sink, geometry, magnitude, *curve->rows, Trace::Magnitude, curve->color);
+    DrawTrace(sink, geometry, harmonics, *curves.front().rows, Trace::Thd, kThd);
+    DrawTrace(sink, geometry, harmonics, *curves.front().rows, Trace::Hd2, kHd2);
+    DrawTrace(sink, geometry, harmonics, *curves.front().rows, Trace::Hd3, kHd3);
 
     // The legend, along the top.
     double legendX = geometry.left();
@@ -140,6 +162,7 @@ void DrawResponsePlot(sonarith::DrawingSink& sink, sonarith::ViewSize size, cons
     };
     for (const PlotCurve& curve : curves)
         legend(curve.color, curve.name);
+    legend(kThd, "THD");
     legend(kHd2, "HD2");
     legend(kHd3, "HD3");
 
@@ -165,6 +188,6 @@ void DrawHarmonicBars(sonarith::DrawingSink& sink, sonarith::ViewSize size, cons
         const double x = left + slot * double(i);
         const double top = panel.y(std::isfinite(harmonicsDb[i]) ? harmonicsDb[i] : kBarsBottomDb);
         sink.fillRect(x + slot * 0.2, panel.bottom, slot * 0.6, top - panel.bottom, kHd2);
-        sink.drawText({x + slot * 0.5 - 8, 8}, "H" + std::to_string(i + 2), kLabelStyle, kLabel);
+        sink.drawText({x + slot * 0.5 - 8, 8}, std::string("H").append(std::to_string(i + 2)), kLabelStyle, kLabel);
     }
 }

@@ -40,8 +40,8 @@ private:
     double endHz_;
 };
 
-// The response plot: the first curve is the current run's; its HD2 and HD3 are drawn in the
-// lower panel, every curve's magnitude in the upper one (40 dB tall, its top a multiple of 5 dB
+// The response plot: the first curve is the current run's; its THD (HD2 to HD5 as far as
+// the sweep reaches), HD2 and HD3 are drawn in the lower panel, every curve's magnitude in the upper one (40 dB tall, its top a multiple of 5 dB
 // above the first curve's highest point), each named in the legend, and a vertical cursor at
 // cursorHz when there is one.
 void DrawResponsePlot(sonarith::DrawingSink& sink, sonarith::ViewSize size, const std::vector<PlotCurve>& curves,

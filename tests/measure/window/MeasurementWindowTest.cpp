@@ -156,11 +156,11 @@ TEST_F(MeasurementWindowTest, DrawsTheReferenceAsASecondCurveAndReadsTheDifferen
 
     RecordingDrawingSink sink;
     view.draw(sink);
-    // The current magnitude and the reference's, then HD2 and HD3.
+    // The current magnitude and the reference's, then THD, HD2 and HD3.
     std::set<std::tuple<float, float, float>> colors;
     for (const auto& line : sink.polylines)
         colors.insert({line.color.red, line.color.green, line.color.blue});
-    EXPECT_EQ(colors.size(), 4u);
+    EXPECT_EQ(colors.size(), 5u);
 
     window->show();
     const QPoint middle(view.width() / 2, view.height() / 2);
