@@ -305,7 +305,7 @@ void MeasurementController::Finish(PlayAndRecordOutcome outcome)
     result_ = std::move(result);
     ShowResult(*result_);
     ListRuns();
-    SetRunning(false);
+    SetRunning(false); // again: the exports now have a result
 }
 
 void MeasurementController::KeepRecording(const QString& why, const std::vector<std::vector<double>>& channels)
