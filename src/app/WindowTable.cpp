@@ -3,6 +3,7 @@
 #include <array>
 
 #include "generator/SweepController.h"
+#include "measure/MeasurementController.h"
 #include "scope/ScopeController.h"
 #include "spectrum/SpectrumController.h"
 #include "waterfall/WaterfallController.h"
@@ -29,12 +30,18 @@ std::unique_ptr<ShellWindow> MakeScopeWindow(const ShellParts& parts)
     return std::make_unique<ScopeController>(parts.services);
 }
 
+std::unique_ptr<ShellWindow> MakeMeasurementWindow(const ShellParts& parts)
+{
+    return std::make_unique<MeasurementController>(parts.services);
+}
+
 constexpr std::array kWindows = {
     WindowRow{"generator", "&Generator", "Ctrl+1", "WindowControl", nullptr},
     WindowRow{"sweep", "S&weep", "Ctrl+2", "SweepController", MakeSweepWindow},
     WindowRow{"spectrum", "S&pectrum", "Ctrl+3", "SpectrumController", MakeSpectrumWindow},
     WindowRow{"waterfall", "Wa&terfall", "Ctrl+4", "WaterfallController", MakeWaterfallWindow},
     WindowRow{"scope", "Sc&ope", "Ctrl+5", "ScopeController", MakeScopeWindow},
+    WindowRow{"measurement", "&Measurement", "Ctrl+6", "MeasurementController", MakeMeasurementWindow},
 };
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/measure/JsonWriter.h"
+#include "measure/JsonWriter.h"
 #include "cli/measure/LiveLoop.h"
 
 #include <functional>

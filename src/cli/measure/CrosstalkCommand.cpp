@@ -1,5 +1,5 @@
 #include "cli/CommandMessages.h"
-#include "cli/measure/JsonWriter.h"
+#include "measure/JsonWriter.h"
 #include "cli/measure/LiveLoop.h"
 #include "cli/measure/MeasureCommands.h"
 #include "cli/measure/MeasureFiles.h"

@@ -1,6 +1,6 @@
 #include "base/AudioFormat.h"
 #include "cli/CommandMessages.h"
-#include "cli/measure/JsonWriter.h"
+#include "measure/JsonWriter.h"
 #include "cli/measure/LiveLoop.h"
 #include "cli/measure/MeasureCommands.h"
 #include "cli/measure/MeasureFiles.h"
@@ -21,7 +21,6 @@ using sonarith::measure::SweepResponse;
 using sonarith::measure::SynchronizedSweep;
 
 constexpr const char* kCommand = "measure response";
-constexpr double kPointsPerOctave = 24;
 
 struct ResponseOptionValues {
     std::string recorded;
@@ -33,35 +32,6 @@ struct ResponseOptionValues {
     std::string ir;
     std::string plot;
 };
-
-// One row per 1/24 octave from the start to the end frequency.
-std::vector<ResponseRow> Rows(const SweepResponse& response, double startHz, double endHz)
-{
-    std::vector<ResponseRow> rows;
-    const auto count = std::size_t(std::floor(kPointsPerOctave * std::log2(endHz / startHz) + 1e-9)) + 1;
-    for (std::size_t i = 0; i < count; ++i) {
-        const double hz = startHz * std::exp2(double(i) / kPointsPerOctave);
-        const std::complex<double> linear = response.Linear(hz);
-        ResponseRow row{hz, 20 * std::log10(std::abs(linear)), std::arg(linear) * 180 / std::numbers::pi, {}};
-        for (int k = 2; k <= SweepResponse::kHighestHarmonic; ++k)
-            if (k * hz <= endHz)
-                row.harmonicDb[k - 2] = 20 * std::log10(response.HarmonicRelative(k, hz));
-        rows.push_back(row);
-    }
-    return rows;
-}
-
-std::string Csv(const std::vector<ResponseRow>& rows)
-{
-    std::string csv = "frequency_hz,magnitude_db,phase_deg,hd2_db,hd3_db,hd4_db,hd5_db\n";
-    for (const ResponseRow& row : rows) {
-        csv += NumberText(row.hz) + ',' + NumberText(row.magnitudeDb) + ',' + NumberText(row.phaseDeg);
-        for (const std::optional<double>& harmonic : row.harmonicDb)
-            csv += ',' + (harmonic ? NumberText(*harmonic) : std::string());
-        csv += '\n';
-    }
-    return csv;
-}
 
 // Plays the sweep on both channels through the loop and records it; empty, with the exit
 // status, when the loop or its level fails. The measured channel must bring the sweep back;
@@ -110,9 +80,9 @@ int MeasureResponse(ResponseOptionValues& options)
         return Fail(kCommand, "the recording " + *problem);
     const SweepResponse& response = std::get<SweepResponse>(measured);
 
-    const std::vector<ResponseRow> rows = Rows(response, options.settings.startHz, options.settings.endHz);
+    const std::vector<ResponseRow> rows = ResponseRows(response, options.settings.startHz, options.settings.endHz);
     const std::string channelName = ChannelName(*channel, recording->channels.size());
-    if (int status = WriteResult(kCommand, options.out, Csv(rows)); status != 0)
+    if (int status = WriteResult(kCommand, options.out, ResponseCsv(rows)); status != 0)
         return status;
     if (!options.summary.empty()) {
         const std::string summary = JsonObject()

@@ -1,4 +1,4 @@
-#include "cli/measure/JsonWriter.h"
+#include "measure/JsonWriter.h"
 
 #include <charconv>
 #include <cmath>
