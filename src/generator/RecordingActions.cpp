@@ -52,12 +52,14 @@ void RecordingActions::startRecording()
 {
     if (IsRecording(recorder_))
         return;
-    const QString path =
-        AskFileToSave(dialogs_, preferences_, &window_, tr("Choose file to save recording to"), RecordingFiles());
+    const FileKind kind = RecordingFiles();
+    const QString path = AskFileToSave(dialogs_, preferences_, &window_, tr("Choose file to save recording to"), kind);
     if (path.isEmpty())
         return;
     const RecorderStatus status = OpenRecording(recorder_, QFile::encodeName(path).toStdString());
-    if (!status.ok())
+    if (status.ok())
+        RememberFolder(preferences_, kind, path);
+    else
         ReportError(status.error);
     emit stateChanged();
 }

@@ -27,18 +27,21 @@ FileKind SettingsFiles()
 void SaveSettingsFile(UserDialogs& dialogs, Preferences& preferences, QWidget& window, const Generator& generator)
 {
     const SettingsImage image = EncodeSettingsImage(ChannelsToSave(generator));
-    const QString path = AskFileToSave(dialogs, preferences, &window, QObject::tr("Settings file to save"), SettingsFiles());
+    const FileKind kind = SettingsFiles();
+    const QString path = AskFileToSave(dialogs, preferences, &window, QObject::tr("Settings file to save"), kind);
     if (path.isEmpty())
         return;
-    SaveFileOrTellUser(dialogs, &window, path,
-                       QByteArray(reinterpret_cast<const char*>(image.data()), qsizetype(image.size())),
-                       QObject::tr("Settings Not Saved"));
+    if (SaveFileOrTellUser(dialogs, &window, path,
+                           QByteArray(reinterpret_cast<const char*>(image.data()), qsizetype(image.size())),
+                           QObject::tr("Settings Not Saved")))
+        RememberFolder(preferences, kind, path);
 }
 
 void OpenSettingsFile(UserDialogs& dialogs, Preferences& preferences, QWidget& window, Generator& generator,
                       WindowView& rows)
 {
-    const QString path = AskFileToOpen(dialogs, preferences, &window, QObject::tr("Settings file to open"), SettingsFiles());
+    const FileKind kind = SettingsFiles();
+    const QString path = AskFileToOpen(dialogs, preferences, &window, QObject::tr("Settings file to open"), kind);
     if (path.isEmpty())
         return;
     sonarith::Log("%s", qUtf8Printable(path));
@@ -51,6 +54,7 @@ void OpenSettingsFile(UserDialogs& dialogs, Preferences& preferences, QWidget& w
         return;
     }
     sonarith::Log("%d", int(kSettingsFileBytes));
+    RememberFolder(preferences, kind, path);
     const ChannelSettingsList& channels = read.channels;
     for (int channel = 0; channel < kChannelCount; ++channel)
         rows.ShowOpenedChannel(channel, channels[channel]);

@@ -218,8 +218,9 @@ void SpectrumController::doExportSpectrum()
     const std::string csv = SpectrumCsv(power);
     const QString path =
         AskFileToSave(dialogs_, preferences_, this, tr("Export the spectrum as CSV"), TableExportFiles());
-    if (!path.isEmpty())
-        SaveFileOrTellUser(dialogs_, this, path, QByteArray::fromStdString(csv), tr("Spectrum Not Exported"));
+    if (!path.isEmpty() &&
+        SaveFileOrTellUser(dialogs_, this, path, QByteArray::fromStdString(csv), tr("Spectrum Not Exported")))
+        RememberFolder(preferences_, TableExportFiles(), path);
 }
 
 void SpectrumController::doSavePicture()
@@ -230,8 +231,8 @@ void SpectrumController::doSavePicture()
     });
     const QByteArray png = PngBytes(picture);
     const QString path = AskFileToSave(dialogs_, preferences_, this, tr("Save the plot as a picture"), PictureFiles());
-    if (!path.isEmpty())
-        SaveFileOrTellUser(dialogs_, this, path, png, tr("Picture Not Saved"));
+    if (!path.isEmpty() && SaveFileOrTellUser(dialogs_, this, path, png, tr("Picture Not Saved")))
+        RememberFolder(preferences_, PictureFiles(), path);
 }
 
 void SpectrumController::applicationWillTerminate()

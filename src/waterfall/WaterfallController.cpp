@@ -262,7 +262,8 @@ void WaterfallController::doSavePicture()
     // The picture as shown, scales included, one pixel per unit whatever the screen's scale.
     QImage picture(ui.plotArea->size(), QImage::Format_RGB32);
     ui.plotArea->render(&picture);
-    SaveFileOrTellUser(services_.dialogs, this, path, PngBytes(picture), tr("Picture Not Saved"));
+    if (SaveFileOrTellUser(services_.dialogs, this, path, PngBytes(picture), tr("Picture Not Saved")))
+        RememberFolder(services_.preferences, PictureFiles(), path);
 }
 
 void WaterfallController::setMouseHz(float hz, float deltaX)
