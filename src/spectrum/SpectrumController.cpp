@@ -9,6 +9,7 @@
 #include "spectrum/SpectrumSizes.h"
 #include "spectrum/SpectrumView.h"
 #include "ui/FieldValue.h"
+#include "ui/NumberField.h"
 #include "ui/FileChoice.h"
 #include "ui/PainterDrawingSink.h"
 #include "ui/Preferences.h"
@@ -102,7 +103,7 @@ void SpectrumController::awakeFromNib()
     connect(ui.endFreqText, &QLineEdit::textChanged, this, &SpectrumController::endFreqTextChanged);
     connect(ui.numAvgText, &QLineEdit::textChanged, this, &SpectrumController::numAvgTextChanged);
     for (QLineEdit* field : {ui.startFreqText, ui.endFreqText, ui.numAvgText})
-        SetNumberFormatter(*field);
+        MakeNumberField(*field);
 
     connect(ui.fftSizePopup, &QComboBox::activated, this, &SpectrumController::doFFTSize);
     connect(ui.windowPopup, &QComboBox::activated, this, &SpectrumController::doWindow);

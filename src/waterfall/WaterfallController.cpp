@@ -12,6 +12,7 @@
 #include "dsp/WindowFunctions.h"
 #include "ui/FieldValue.h"
 #include "ui/FileChoice.h"
+#include "ui/NumberField.h"
 #include "ui/Preferences.h"
 #include "ui/UserDialogs.h"
 #include "ui/WindowFrame.h"
@@ -114,6 +115,8 @@ void WaterfallController::awakeFromNib()
     ui.inputPanel->stream().ListDevices();
     ui.inputPanel->stream().startSound();
 
+    for (QLineEdit* field : {ui.startFreqText, ui.endFreqText, ui.gainText})
+        MakeNumberField(*field);
     connect(ui.startFreqText, &QLineEdit::textChanged, this, &WaterfallController::startFreqTextChanged);
     connect(ui.endFreqText, &QLineEdit::textChanged, this, &WaterfallController::endFreqTextChanged);
     connect(ui.gainText, &QLineEdit::textChanged, this, &WaterfallController::gainTextChanged);

@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSlider>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -239,6 +240,20 @@ TEST(WaterfallWindowTest, TheWindowOpensFromItsMenuItemAndKeepsRunningWhenClosed
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(log.CountStartingWith("waterfall: WaterfallController("), 1);
     EXPECT_EQ(fixture.app.audio().queuesCreated, 2);  // the generator's and the waterfall's, once each
+}
+
+// The frequency and gain fields take what can be part of a number and nothing else.
+TEST(WaterfallWindowTest, TheNumberFieldsRefuseLettersAndBlanks)
+{
+    WaterfallWindowFixture fixture;
+    fixture.app.Start();
+    WaterfallController& window = fixture.Open();
+    for (QLineEdit* field : {window.ui.startFreqText, window.ui.endFreqText, window.ui.gainText}) {
+        field->clear();
+        QTest::keyClicks(field, QStringLiteral("5 0x0k"));
+        EXPECT_EQ(field->text(), QStringLiteral("500"));
+    }
+    EXPECT_EQ(window.waterfall().settings.startHz.load(), 500.0);
 }
 
 // Every control reaches the engine and the image, with its log line; quitting saves the keys,
