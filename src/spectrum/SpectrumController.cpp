@@ -69,8 +69,10 @@ void SpectrumController::awakeFromNib()
     settings.labelGrey = loaded.labelGrey;
 
     ui.gridSlider->setValue(loaded.gridSlider);
-    ui.startFreqText->setText(ShortestExactText(loaded.startHz));
-    ui.endFreqText->setText(ShortestExactText(loaded.endHz));
+    loadedGridBrightness_ = loaded.gridBrightness;
+    // Stored as floats: their shortest text as floats (20.3, not 20.299999237060547).
+    ui.startFreqText->setText(ShortestExactText(float(loaded.startHz)));
+    ui.endFreqText->setText(ShortestExactText(float(loaded.endHz)));
     ui.fillCheckbox->setChecked(loaded.fillMode);
     ui.logCheckbox->setChecked(loaded.logMode);
     ui.gridCheckbox->setChecked(loaded.gridMode);
@@ -250,6 +252,8 @@ void SpectrumController::applicationWillTerminate()
     preferences_.setInteger(Key(kWindowPopup), ui.windowPopup->currentIndex());
     preferences_.setInteger(Key(kChannelPopup), ui.channelPopup->currentIndex());
     ui.inputPanel->SaveGainSliderValue();
-    preferences_.setFloat(Key(kGridBrightness), float(ui.gridSlider->value()));
+    const int gridPosition = ui.gridSlider->value();
+    preferences_.setFloat(Key(kGridBrightness),
+                          gridPosition == int(loadedGridBrightness_) ? loadedGridBrightness_ : float(gridPosition));
     preferences_.synchronize();
 }
