@@ -94,6 +94,7 @@ Application& AppFixture::Start()
         entry.name = name;
         entry.uid = uid;
         (input ? entry.inputBuffers : entry.outputBuffers) = {2};
+        entry.hasInputVolume = input;
         return entry;
     };
     audio->devices = {device(1, "Speakers", "speakers", false), device(2, "Microphone", "microphone", true),
