@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/LoopbackDevice.h"
 #include "audio/StreamProfile.h"
 #include "base/Log.h"
 #include "base/NumericConversions.h"
@@ -114,6 +115,7 @@ void WaterfallController::awakeFromNib()
     FillPopups(stored);
     ui.inputPanel->stream().ListDevices();
     ui.inputPanel->stream().startSound();
+    OfferPlayThrough();
 
     for (QLineEdit* field : {ui.startFreqText, ui.endFreqText, ui.gainText})
         MakeNumberField(*field);
@@ -244,8 +246,27 @@ void WaterfallController::doPlayThru()
     playThroughDevice_ = flag ? device : kAudioDeviceUnknown;
 }
 
+bool WaterfallController::OfferPlayThrough()
+{
+    const DeviceInfo* device = ui.inputPanel->stream().SelectedDevice();
+    const bool offered = !device || device->uid != LoopbackDevice::kUID;
+    ui.playthruButton->setEnabled(offered);
+    ui.playthruButton->setToolTip(
+        offered ? QString()
+                : tr("The built-in loopback already carries what the generator plays: there is nothing to play "
+                     "through. Choose an input of the sound server to hear it."));
+    return offered;
+}
+
 void WaterfallController::FollowInputDevice()
 {
+    if (!OfferPlayThrough()) {
+        if (playThroughDevice_ != kAudioDeviceUnknown)
+            SetPlayThrough(playThroughDevice_, 0);
+        playThroughDevice_ = kAudioDeviceUnknown;
+        ui.playthruButton->setChecked(false);
+        return;
+    }
     // Play-through goes with the stream to the chosen device.
     const AudioDeviceID chosen = SelectedInputDevice();
     if (playThroughDevice_ == kAudioDeviceUnknown || chosen == playThroughDevice_)

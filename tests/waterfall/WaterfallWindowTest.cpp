@@ -559,6 +559,19 @@ TEST(WaterfallWindowTest, PlayThroughRoutesTheChosenInputDevice)
         EXPECT_FALSE(key.contains(QStringLiteral("thru"), Qt::CaseInsensitive)) << qPrintable(key);
 }
 
+// On the built-in loopback there is nothing to play through: the box cannot be ticked, and
+// says why.
+TEST(WaterfallWindowTest, PlayThroughIsNotOfferedOnTheLoopback)
+{
+    WaterfallWindowFixture fixture;
+    fixture.app.StartOnLoopback();
+    WaterfallController& window = fixture.Open();
+    EXPECT_FALSE(window.ui.playthruButton->isEnabled());
+    EXPECT_TRUE(window.ui.playthruButton->toolTip().contains(QStringLiteral("loopback")));
+    window.ui.playthruButton->click();
+    EXPECT_FALSE(window.ui.playthruButton->isChecked());
+}
+
 // The generator's 1000 Hz tone, played into the built-in loopback and heard by the waterfall
 // in real time, is brightest on the row the frequency scale puts its 1000 Hz tick on.
 TEST(WaterfallWindowTest, ALiveToneLandsOnTheRowOfItsTick)
