@@ -80,11 +80,11 @@ void RecordingActions::finishAtQuit()
         return;
     const RecorderStatus status = FinishRecording(recorder_);
     if (!status.ok())
-        sonarith::Log("%s", status.error.c_str());
+        sonarith::LogWarning("%s", status.error.c_str());
 }
 
 void RecordingActions::ReportError(const std::string& error)
 {
-    sonarith::Log("%s", error.c_str());
+    sonarith::LogWarning("%s", error.c_str());
     dialogs_.showError(&window_, tr("Recording Failed"), QString::fromStdString(error));
 }

@@ -49,7 +49,7 @@ void OpenSettingsFile(UserDialogs& dialogs, Preferences& preferences, QWidget& w
     if (!read.ok()) {
         // The channels stay as they are: a file that is no settings file changes nothing.
         const QString reason = QString::fromLocal8Bit(read.error);
-        sonarith::Log("cannot read the settings file %s: %s", qUtf8Printable(path), qUtf8Printable(reason));
+        sonarith::LogWarning("cannot read the settings file %s: %s", qUtf8Printable(path), qUtf8Printable(reason));
         dialogs.showError(&window, QObject::tr("Settings Not Opened"), QObject::tr("“%1” could not be read: %2.").arg(path, reason));
         return;
     }

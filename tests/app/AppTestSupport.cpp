@@ -193,7 +193,7 @@ void StartApplication(QProcess& program, const QString& path, const QString& sto
     environment.insert(QStringLiteral("SONARITH_AUDIO"), QStringLiteral("loopback"));
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(path, QStringList{QStringLiteral("--preferences"), store} + arguments);
+    program.start(path, QStringList{QStringLiteral("--preferences"), store, QStringLiteral("--verbose")} + arguments);
 }
 
 QByteArray ReadFile(const QString& path)
