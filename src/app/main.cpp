@@ -99,7 +99,13 @@ int main(int argc, char** argv)
     QuitOnTerminationSignals();
     NativeDialogs dialogs;
     Application shell(options, dialogs, std::move(audio));
-    for (const QString& name : shown)
-        shell.showWindow(name.toStdString());
+    // --show names the windows to open; without it, those open at the last quit open again.
+    if (parser.isSet(showOption)) {
+        for (const QString& name : shown)
+            shell.showWindow(name.toStdString());
+    } else {
+        for (const std::string& name : shell.windowsOpenAtLastQuit())
+            shell.showWindow(name);
+    }
     return application.exec();
 }
