@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QWidget>
 
 #include "app/ApplicationMenus.h"
@@ -16,6 +17,8 @@
 
 #include <QMainWindow>
 
+#include <functional>
+
 namespace {
 
 std::size_t RowIndex(const WindowRow& row)
@@ -29,6 +32,25 @@ void BringToFront(QWidget& window)
     window.raise();
     window.activateWindow();
 }
+
+// The windows open at quit, opened again at the next start.
+constexpr const char* kOpenWindowsKey = "openWindows";
+
+// Calls its function when the application is asked to quit, before Qt closes the windows.
+class QuitWatch final : public QObject {
+public:
+    QuitWatch(QObject& parent, std::function<void()> quitting) : QObject(&parent), quitting_(std::move(quitting)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == qApp && event->type() == QEvent::Quit)
+            quitting_();
+        return false;
+    }
+
+private:
+    const std::function<void()> quitting_;
+};
 
 } // namespace
 
@@ -54,6 +76,7 @@ Application::Application(const ApplicationOptions& options, UserDialogs& dialogs
     help_->windowMade = [this](QMainWindow& window) { menus_->AttachTo(window); };
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, windowControl_,
                      [this] { applicationWillTerminate(); });
+    qApp->installEventFilter(new QuitWatch(*windowControl_, [this] { RememberOpenWindows(); }));
     const bool firstRun = windowControl_->LoadChannels();
     CompleteStartupPreferences(dialogs, preferences_, *windowControl_, firstRun);
     windowControl_->awakeFromNib();
@@ -82,6 +105,24 @@ ShellWindow* Application::window(std::string_view name) const
 {
     const WindowRow* row = FindWindowRow(name);
     return row ? windows_[RowIndex(*row)].get() : nullptr;
+}
+
+std::vector<std::string> Application::windowsOpenAtLastQuit() const
+{
+    std::vector<std::string> names;
+    for (const QString& name : preferences_.stringForKey(QLatin1String(kOpenWindowsKey)).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (FindWindowRow(name.toStdString()))
+            names.push_back(name.toStdString());
+    return names;
+}
+
+void Application::RememberOpenWindows()
+{
+    QStringList open;
+    for (std::size_t row = 1; row < windows_.size(); ++row)
+        if (windows_[row] && windows_[row]->window().isVisible())
+            open.push_back(QLatin1String(WindowTable()[row].name));
+    preferences_.setString(QLatin1String(kOpenWindowsKey), open.join(QLatin1Char(',')));
 }
 
 void Application::applicationWillTerminate()

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string_view>
+#include <string>
 #include <vector>
 
 #include "ui/Preferences.h"
@@ -46,6 +47,9 @@ public:
     bool showWindow(std::string_view name);
     // The window with this name if it was opened in this run, or none.
     ShellWindow* window(std::string_view name) const;
+    // The windows besides the main one that were open at the last quit, by name, as --show
+    // takes them (stored as "openWindows"); names the table no longer has are left out.
+    std::vector<std::string> windowsOpenAtLastQuit() const;
 
     ApplicationMenus& menus() { return *menus_; }
     HelpDocument& help() { return *help_; }
@@ -57,6 +61,8 @@ public:
 
 private:
     void applicationWillTerminate();
+    // Stores which windows are open, as quitting begins (Qt closes them all before the end).
+    void RememberOpenWindows();
 
     Preferences preferences_;
     QtRunLoop runLoop_;

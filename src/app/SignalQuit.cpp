@@ -43,7 +43,7 @@ void QuitWhateverRuns(QTimer& retry)
 void QuitOnTerminationSignals()
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalSockets) != 0) {
-        sonarith::Log("cannot watch for SIGINT and SIGTERM");
+        sonarith::LogWarning("cannot watch for SIGINT and SIGTERM");
         return;
     }
     auto* retry = new QTimer(QCoreApplication::instance());

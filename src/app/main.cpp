@@ -1,6 +1,7 @@
 // The desktop application: its windows and menus on the Qt event loop.
 
 #include "app/Application.h"
+#include "base/LogFile.h"
 #include "ui/QtLogSink.h"
 #include "app/SignalQuit.h"
 #include "app/WindowTable.h"
@@ -59,10 +60,17 @@ int main(int argc, char** argv)
         QStringLiteral("Open these windows at start, as their Window menu items do: %1.")
             .arg(QString::fromStdString(WindowNames())),
         QStringLiteral("window[,window…]"));
+    const QCommandLineOption verboseOption(
+        QStringLiteral("verbose"),
+        QStringLiteral("Write the whole diagnostic log on standard error too, not only its warnings. The log is "
+                       "kept in %1.")
+            .arg(QString::fromStdString(sonarith::DefaultLogFilePath())));
     parser.addOption(preferencesOption);
     parser.addOption(audioOption);
     parser.addOption(showOption);
+    parser.addOption(verboseOption);
     parser.process(application);
+    sonarith::StartLogFile(sonarith::DefaultLogFilePath(), parser.isSet(verboseOption));
 
     const QStringList shown = parser.values(showOption).join(QLatin1Char(',')).split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (const QString& name : shown) {
@@ -91,7 +99,13 @@ int main(int argc, char** argv)
     QuitOnTerminationSignals();
     NativeDialogs dialogs;
     Application shell(options, dialogs, std::move(audio));
-    for (const QString& name : shown)
-        shell.showWindow(name.toStdString());
+    // --show names the windows to open; without it, those open at the last quit open again.
+    if (parser.isSet(showOption)) {
+        for (const QString& name : shown)
+            shell.showWindow(name.toStdString());
+    } else {
+        for (const std::string& name : shell.windowsOpenAtLastQuit())
+            shell.showWindow(name);
+    }
     return application.exec();
 }

@@ -28,7 +28,7 @@ std::string Text(const char* text)
 int LogFailure(pa_context* context, const char* request)
 {
     const int error = pa_context_errno(context);
-    sonarith::Log("Sound server: %s failed: %s", request, pa_strerror(error));
+    sonarith::LogWarning("Sound server: %s failed: %s", request, pa_strerror(error));
     return error;
 }
 

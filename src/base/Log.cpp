@@ -1,8 +1,12 @@
 #include "base/Log.h"
 
+#include "base/LogFile.h"
+
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <memory>
+#include <mutex>
 #include <string>
 
 namespace sonarith {
@@ -24,6 +28,44 @@ std::string Format(const char* format, va_list arguments)
     return text;
 }
 
+// The log file StartLogFile opened, shared by every thread that logs.
+struct FileDestination {
+    std::mutex mutex;
+    std::unique_ptr<RotatingLogFile> file;
+    bool verbose = false;
+};
+
+FileDestination& Destination()
+{
+    static FileDestination destination;
+    return destination;
+}
+
+std::atomic<bool> toFile{false};
+
+void Emit(bool warning, std::string line)
+{
+    while (!line.empty() && line.back() == '\n')
+        line.pop_back();
+    if (const LogSink sink = currentSink.load(std::memory_order_acquire)) {
+        sink(line);
+        return;
+    }
+    bool toStandardError = true;
+    if (toFile.load(std::memory_order_acquire)) {
+        FileDestination& destination = Destination();
+        const std::lock_guard lock(destination.mutex);
+        if (destination.file) {
+            destination.file->Write(line);
+            toStandardError = warning || destination.verbose;
+        }
+    }
+    if (toStandardError) {
+        line.push_back('\n');
+        std::fwrite(line.data(), 1, line.size(), stderr);
+    }
+}
+
 } // namespace
 
 void Log(const char* format, ...)
@@ -32,15 +74,30 @@ void Log(const char* format, ...)
     va_start(arguments, format);
     std::string line = Format(format, arguments);
     va_end(arguments);
-    while (!line.empty() && line.back() == '\n')
-        line.pop_back();
+    Emit(false, std::move(line));
+}
 
-    if (const LogSink sink = currentSink.load(std::memory_order_acquire)) {
-        sink(line);
+void LogWarning(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    std::string line = Format(format, arguments);
+    va_end(arguments);
+    Emit(true, std::move(line));
+}
+
+void StartLogFile(const std::string& path, bool verbose)
+{
+    FileDestination& destination = Destination();
+    const std::lock_guard lock(destination.mutex);
+    if (path.empty()) {
+        toFile.store(false, std::memory_order_release);
+        destination.file.reset();
         return;
     }
-    line.push_back('\n');
-    std::fwrite(line.data(), 1, line.size(), stderr);
+    destination.file = std::make_unique<RotatingLogFile>(path, kLogFileBytes, kLogFilesKept);
+    destination.verbose = verbose;
+    toFile.store(true, std::memory_order_release);
 }
 
 void Print(const char* format, ...)

@@ -5,10 +5,14 @@
 
 namespace sonarith {
 
-// The diagnostic log: one line per call, on standard error unless a sink is installed
-// (the desktop application routes it through its Qt logging category, tests capture it).
-// Never call it on the output callback's path.
+// The diagnostic log: one line per call, on standard error until StartLogFile sends it to a
+// file, unless a sink is installed (tests capture it). Never call it on the output callback's
+// path: writing a line may wait for another thread's.
 void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// A line of the log that the user should see: on standard error even when the log goes to
+// its file (and in the file too).
+void LogWarning(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Lines the application prints (as opposed to logs) go to standard output, flushed.
 void Print(const char* format, ...) __attribute__((format(printf, 1, 2)));

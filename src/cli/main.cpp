@@ -6,6 +6,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "base/LogFile.h"
 #include "cli/Command.h"
 #include "cli/CommandMessages.h"
 #include "cli/HelpFormatter.h"
@@ -70,6 +71,12 @@ int main(int argc, char** argv)
     app.formatter(std::make_shared<HelpFormatter>());
     app.set_help_flag("-h,--help", "show this text");
     app.footer(CommandList());
+    bool verbose = false;
+    // The log goes to its file; --verbose, before the command or among its options, shows it
+    // all on standard error too.
+    app.add_flag("--verbose", verbose,
+                 "write the whole diagnostic log on standard error too, not only its warnings (it is kept in " +
+                     sonarith::DefaultLogFilePath() + ")");
     // "sonarith-cli help" is --help, as it always was.
     CLI::App* help = app.add_subcommand("help");
     help->allow_extras();
@@ -77,6 +84,7 @@ int main(int argc, char** argv)
     for (const Command& command : kCommands) {
         CLI::App* subcommand = app.add_subcommand(command.name);
         subcommand->footer(""); // the list of commands is the tool's, not each command's
+        subcommand->add_flag("--verbose", verbose, "as before the command");
         commands.emplace_back(subcommand, command.declare(*subcommand));
     }
 
@@ -96,6 +104,7 @@ int main(int argc, char** argv)
             name = level->get_name() + (name.empty() ? "" : " " + name);
         return ShowBadUsage(name, UsageMessage(app, command, error), command.help());
     }
+    sonarith::StartLogFile(sonarith::DefaultLogFilePath(), verbose);
     if (help->parsed())
         return FinishStandardOutput(ShowHelp(app.get_formatter()->make_help(&app, "", CLI::AppFormatMode::Normal)));
     for (const auto& [subcommand, run] : commands) {

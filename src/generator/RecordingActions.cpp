@@ -52,12 +52,14 @@ void RecordingActions::startRecording()
 {
     if (IsRecording(recorder_))
         return;
-    const QString path =
-        AskFileToSave(dialogs_, preferences_, &window_, tr("Choose file to save recording to"), RecordingFiles());
+    const FileKind kind = RecordingFiles();
+    const QString path = AskFileToSave(dialogs_, preferences_, &window_, tr("Choose file to save recording to"), kind);
     if (path.isEmpty())
         return;
     const RecorderStatus status = OpenRecording(recorder_, QFile::encodeName(path).toStdString());
-    if (!status.ok())
+    if (status.ok())
+        RememberFolder(preferences_, kind, path);
+    else
         ReportError(status.error);
     emit stateChanged();
 }
@@ -78,11 +80,11 @@ void RecordingActions::finishAtQuit()
         return;
     const RecorderStatus status = FinishRecording(recorder_);
     if (!status.ok())
-        sonarith::Log("%s", status.error.c_str());
+        sonarith::LogWarning("%s", status.error.c_str());
 }
 
 void RecordingActions::ReportError(const std::string& error)
 {
-    sonarith::Log("%s", error.c_str());
+    sonarith::LogWarning("%s", error.c_str());
     dialogs_.showError(&window_, tr("Recording Failed"), QString::fromStdString(error));
 }

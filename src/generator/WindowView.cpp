@@ -78,11 +78,6 @@ int GridRow(int channel)
     return channel + 1;
 }
 
-QString RowText(double value)
-{
-    return QString::asprintf("%-8.2f", value);
-}
-
 QString PercentText(double level)
 {
     return QString::number(LevelPercent(level));
@@ -199,7 +194,7 @@ void WindowView::BuildRow(int channel)
     connect(freq, &QLineEdit::textChanged, this, [&rows, channel](const QString& text) {
         rows.freqValue[channel].store(FieldDoubleValue(text), std::memory_order_relaxed);
     });
-    freq->setText(RowText(bank.freq[channel].load()));
+    freq->setText(ShortestExactText(bank.freq[channel].load()));
     freqFields[channel] = freq;
 
     auto* phase = MakeControl<QLineEdit>(this, kFieldSize);
@@ -209,7 +204,7 @@ void WindowView::BuildRow(int channel)
     connect(phase, &QLineEdit::textChanged, this, [&rows, channel](const QString& text) {
         rows.phaseValue[channel].store(FieldDoubleValue(text), std::memory_order_relaxed);
     });
-    phase->setText(RowText(bank.phase[channel].load()));
+    phase->setText(ShortestExactText(bank.phase[channel].load()));
     phaseFields[channel] = phase;
 
     const auto makeLevel = [&](Side side, int sliderColumn, int textColumn, int dbfsColumn, int tag, double level,

@@ -2,7 +2,13 @@
 
 #include <cmath>
 
-ScaledSlider::ScaledSlider(QWidget* parent) : QSlider(Qt::Horizontal, parent) {}
+ScaledSlider::ScaledSlider(QWidget* parent) : QSlider(Qt::Horizontal, parent)
+{
+    connect(this, &QSlider::valueChanged, this, [this](int position) {
+        if (position != setPosition_)
+            setValue_.reset();
+    });
+}
 
 void ScaledSlider::setScale(const SliderScale& scale)
 {
@@ -14,16 +20,22 @@ void ScaledSlider::setScale(const SliderScale& scale)
 
 double ScaledSlider::doubleValue() const
 {
-    return value() / stepsPerUnit_;
+    return setValue_.value_or(value() / stepsPerUnit_);
 }
 
 void ScaledSlider::setDoubleValue(double value)
 {
     const double position = value * stepsPerUnit_;
     if (std::isnan(position) || position <= minimum())
-        setValue(minimum());
+        setPosition_ = minimum();
     else if (position >= maximum())
-        setValue(maximum());
+        setPosition_ = maximum();
     else
-        setValue(int(std::lround(position)));
+        setPosition_ = int(std::lround(position));
+    const bool within = position > minimum() && position < maximum();
+    setValue_ = within ? value : setPosition_ / stepsPerUnit_;
+    if (setPosition_ == this->value())
+        emit valueChanged(setPosition_); // the same step, but maybe another value
+    else
+        setValue(setPosition_);
 }

@@ -164,7 +164,8 @@ void ScopeController::doExportTraces()
     if (path.isEmpty())
         return;
     const std::string csv = ScopeTracesCsv(ui.mainView->shownTraces());
-    SaveFileOrTellUser(services_.dialogs, this, path, QByteArray::fromStdString(csv), tr("Export Traces"));
+    if (SaveFileOrTellUser(services_.dialogs, this, path, QByteArray::fromStdString(csv), tr("Export Traces")))
+        RememberFolder(services_.preferences, TableExportFiles(), path);
 }
 
 void ScopeController::doSavePicture()
@@ -173,7 +174,8 @@ void ScopeController::doSavePicture()
                                        tr("Save the plot as a PNG picture"), PictureFiles());
     if (path.isEmpty())
         return;
-    SaveFileOrTellUser(services_.dialogs, this, path, PngBytes(ui.mainView->picture()), tr("Save Picture"));
+    if (SaveFileOrTellUser(services_.dialogs, this, path, PngBytes(ui.mainView->picture()), tr("Save Picture")))
+        RememberFolder(services_.preferences, PictureFiles(), path);
 }
 
 void ScopeController::ShowValues()

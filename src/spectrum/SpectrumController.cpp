@@ -11,6 +11,7 @@
 #include "spectrum/SpectrumSizes.h"
 #include "spectrum/SpectrumView.h"
 #include "ui/FieldValue.h"
+#include "ui/NumberField.h"
 #include "ui/FileChoice.h"
 #include "ui/PainterDrawingSink.h"
 #include "ui/Preferences.h"
@@ -84,8 +85,10 @@ void SpectrumController::awakeFromNib()
     settings.labelGrey = loaded.labelGrey;
 
     ui.gridSlider->setValue(loaded.gridSlider);
-    ui.startFreqText->setText(ShortestExactText(loaded.startHz));
-    ui.endFreqText->setText(ShortestExactText(loaded.endHz));
+    loadedGridBrightness_ = loaded.gridBrightness;
+    // Stored as floats: their shortest text as floats (20.3, not 20.299999237060547).
+    ui.startFreqText->setText(ShortestExactText(float(loaded.startHz)));
+    ui.endFreqText->setText(ShortestExactText(float(loaded.endHz)));
     ui.fillCheckbox->setChecked(loaded.fillMode);
     ui.logCheckbox->setChecked(loaded.logMode);
     ui.gridCheckbox->setChecked(loaded.gridMode);
@@ -120,7 +123,7 @@ void SpectrumController::awakeFromNib()
     connect(ui.endFreqText, &QLineEdit::textChanged, this, &SpectrumController::endFreqTextChanged);
     connect(ui.numAvgText, &QLineEdit::textChanged, this, &SpectrumController::numAvgTextChanged);
     for (QLineEdit* field : {ui.startFreqText, ui.endFreqText, ui.numAvgText})
-        SetNumberFormatter(*field);
+        MakeNumberField(*field);
 
     connect(ui.fftSizePopup, &QComboBox::activated, this, &SpectrumController::doFFTSize);
     connect(ui.windowPopup, &QComboBox::activated, this, &SpectrumController::doWindow);
@@ -254,8 +257,9 @@ void SpectrumController::doExportSpectrum()
     const std::string csv = SpectrumLevelsCsv(power, engine->state.fullScaleBinPower);
     const QString path =
         AskFileToSave(dialogs_, preferences_, this, tr("Export the spectrum as CSV"), TableExportFiles());
-    if (!path.isEmpty())
-        SaveFileOrTellUser(dialogs_, this, path, QByteArray::fromStdString(csv), tr("Spectrum Not Exported"));
+    if (!path.isEmpty() &&
+        SaveFileOrTellUser(dialogs_, this, path, QByteArray::fromStdString(csv), tr("Spectrum Not Exported")))
+        RememberFolder(preferences_, TableExportFiles(), path);
 }
 
 void SpectrumController::doSavePicture()
@@ -266,8 +270,8 @@ void SpectrumController::doSavePicture()
     });
     const QByteArray png = PngBytes(picture);
     const QString path = AskFileToSave(dialogs_, preferences_, this, tr("Save the plot as a picture"), PictureFiles());
-    if (!path.isEmpty())
-        SaveFileOrTellUser(dialogs_, this, path, png, tr("Picture Not Saved"));
+    if (!path.isEmpty() && SaveFileOrTellUser(dialogs_, this, path, png, tr("Picture Not Saved")))
+        RememberFolder(preferences_, PictureFiles(), path);
 }
 
 void SpectrumController::applicationWillTerminate()
@@ -285,6 +289,8 @@ void SpectrumController::applicationWillTerminate()
     preferences_.setInteger(Key(kWindowPopup), ui.windowPopup->currentIndex());
     preferences_.setInteger(Key(kChannelPopup), ui.channelPopup->currentIndex());
     ui.inputPanel->SaveGainSliderValue();
-    preferences_.setFloat(Key(kGridBrightness), float(ui.gridSlider->value()));
+    const int gridPosition = ui.gridSlider->value();
+    preferences_.setFloat(Key(kGridBrightness),
+                          gridPosition == int(loadedGridBrightness_) ? loadedGridBrightness_ : float(gridPosition));
     preferences_.synchronize();
 }

@@ -59,4 +59,5 @@ private:
 
     Preferences& preferences_;
     UserDialogs& dialogs_;
+    float loadedGridBrightness_ = 0; // saved back as loaded while the slider stays where it was put
 };

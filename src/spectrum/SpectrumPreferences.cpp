@@ -57,6 +57,7 @@ LoadedSpectrumKeys ApplySpectrumLoadRules(const StoredSpectrumKeys& stored)
     const float brightness =
         stored.gridBrightness > 0 && stored.gridBrightness <= kBrightest ? stored.gridBrightness : kBrightest;
     loaded.gridSlider = int(brightness);
+    loaded.gridBrightness = brightness;
     loaded.labelGrey = float(brightness * kLabelGreyPerBrightness);
 
     const long long lastSize = std::ssize(kSpectrumFftSizes) - 1;

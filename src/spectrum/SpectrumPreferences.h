@@ -53,6 +53,7 @@ struct LoadedSpectrumKeys {
     bool gridMode = false;
     bool dbfsScale = false;
     int gridSlider = 0;  // the label grey slider, 0 … 1000
+    float gridBrightness = 0; // as stored, which the slider shows rounded down
     float labelGrey = 0; // 0 … 1
     int fftSizeItem = 0; // the FFT size popup's item
     std::int32_t fftSize = 0;

@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 
 #include <cctype>
 #include <charconv>
@@ -56,12 +55,6 @@ QString ShortestExactText(double value)
 QString ShortestExactText(float value)
 {
     return ShortestText(value);
-}
-
-void SetNumberFormatter(QLineEdit& field)
-{
-    static const QRegularExpression kNumber(QStringLiteral(R"(\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*)"));
-    field.setValidator(new QRegularExpressionValidator(kNumber, &field));
 }
 
 std::int32_t CheckboxValue(const QAbstractButton& checkbox)

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 class QAbstractButton;
-class QLineEdit;
 
 // What a numeric text field is worth: the number its text begins with (blanks before it are
 // skipped, anything after it is ignored), or 0 when it does not begin with one. Words such as
@@ -13,13 +12,9 @@ class QLineEdit;
 double FieldDoubleValue(const QString& text);
 
 // The shortest text that reads back as exactly this value, for values the program puts in
-// a field (as opposed to the fixed two-decimal format of the generator rows at start-up).
+// a field.
 QString ShortestExactText(double value);
 QString ShortestExactText(float value);
 
 // A checkbox's integer value, as the windows store and hand it on: 1 when ticked, else 0.
 std::int32_t CheckboxValue(const QAbstractButton& checkbox);
-
-// Lets a numeric field take only text that is a number or the beginning of one (digits, a
-// sign, a decimal point, an exponent), the number FieldDoubleValue reads.
-void SetNumberFormatter(QLineEdit& field);

@@ -7,16 +7,27 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 namespace {
+
+// Whether a file can be made in folder, found by making one: the permission bits do not tell
+// (root may write anywhere by them, and /proc takes no new file whatever they say).
+bool IsWritableFolder(const QString& folder)
+{
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return false;
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".sonarith-XXXXXX")));
+    return probe.open();
+}
+
+} // namespace
 
 void RememberFolder(Preferences& preferences, const FileKind& kind, const QString& path)
 {
     if (!path.isEmpty())
         preferences.setString(kind.folderKey, QFileInfo(path).absolutePath());
 }
-
-} // namespace
 
 FileKind TableExportFiles()
 {
@@ -34,7 +45,7 @@ QString StartFolder(const Preferences& preferences, const FileKind& kind)
 {
     for (const QString& folder :
          {preferences.stringForKey(kind.folderKey), QStandardPaths::writableLocation(kind.firstFolder)}) {
-        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        if (IsWritableFolder(folder))
             return folder;
     }
     return QDir::homePath();
@@ -47,21 +58,17 @@ QString WithSuffix(const QString& path, const QString& suffix)
     return path.endsWith(QLatin1Char('.')) ? path + suffix : path + QLatin1Char('.') + suffix;
 }
 
-QString AskFileToSave(UserDialogs& dialogs, Preferences& preferences, QWidget* parent, const QString& message,
+QString AskFileToSave(UserDialogs& dialogs, const Preferences& preferences, QWidget* parent, const QString& message,
                       const FileKind& kind, const QString& proposedName)
 {
     // The desktop's dialog adds the suffix itself; this is for one that does not.
-    const QString path = WithSuffix(
+    return WithSuffix(
         dialogs.saveFileName(parent, {message, StartFolder(preferences, kind), kind.filter, kind.suffix, proposedName}),
         kind.suffix);
-    RememberFolder(preferences, kind, path);
-    return path;
 }
 
-QString AskFileToOpen(UserDialogs& dialogs, Preferences& preferences, QWidget* parent, const QString& message,
+QString AskFileToOpen(UserDialogs& dialogs, const Preferences& preferences, QWidget* parent, const QString& message,
                       const FileKind& kind)
 {
-    const QString path = dialogs.openFileName(parent, {message, StartFolder(preferences, kind), kind.filter, {}, {}});
-    RememberFolder(preferences, kind, path);
-    return path;
+    return dialogs.openFileName(parent, {message, StartFolder(preferences, kind), kind.filter, {}, {}});
 }

@@ -8,9 +8,9 @@ class QWidget;
 class UserDialogs;
 
 // A kind of file the user picks in dialogs (recordings, settings files). Its dialogs start in
-// the folder of the last file of the kind picked, kept under folderKey in the preferences,
-// else in firstFolder, else (when that does not exist either) in the home folder; never in
-// the folder the program happened to be started from.
+// the folder of the last file of the kind written or read, kept under folderKey in the
+// preferences, else in firstFolder, else in the home folder: the first of them that is a
+// folder a file can be written in, never the folder the program happened to be started from.
 struct FileKind {
     QString folderKey;
     QStandardPaths::StandardLocation firstFolder;
@@ -30,9 +30,12 @@ QString WithSuffix(const QString& path, const QString& suffix);
 
 // Asks for a file of the kind to write, or to read: the chosen path (for writing with the
 // kind's suffix added to a name typed without one), or an empty string when the user
-// cancelled. A choice becomes the kind's folder for the next dialog. A save dialog may
-// propose a name.
-QString AskFileToSave(UserDialogs& dialogs, Preferences& preferences, QWidget* parent, const QString& message,
+// cancelled. A save dialog may propose a name.
+QString AskFileToSave(UserDialogs& dialogs, const Preferences& preferences, QWidget* parent, const QString& message,
                       const FileKind& kind, const QString& proposedName = QString());
-QString AskFileToOpen(UserDialogs& dialogs, Preferences& preferences, QWidget* parent, const QString& message,
+QString AskFileToOpen(UserDialogs& dialogs, const Preferences& preferences, QWidget* parent, const QString& message,
                       const FileKind& kind);
+
+// Makes path's folder the kind's folder for the next dialog, once the file chosen there was
+// written or read: a folder where that failed is not offered again.
+void RememberFolder(Preferences& preferences, const FileKind& kind, const QString& path);

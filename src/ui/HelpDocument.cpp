@@ -42,13 +42,13 @@ void DesktopOpener::open(const QString& path, std::function<void(bool opened)> d
     };
     connect(process, &QProcess::errorOccurred, this, [process, finish](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart) {
-            sonarith::Log("help: cannot start xdg-open: %s", qUtf8Printable(process->errorString()));
+            sonarith::LogWarning("help: cannot start xdg-open: %s", qUtf8Printable(process->errorString()));
             finish(false);
         }
     });
     connect(process, &QProcess::finished, this, [finish](int exitCode, QProcess::ExitStatus status) {
         if (status != QProcess::NormalExit || exitCode != 0)
-            sonarith::Log("help: xdg-open failed (exit status %d)", exitCode);
+            sonarith::LogWarning("help: xdg-open failed (exit status %d)", exitCode);
         finish(status == QProcess::NormalExit && exitCode == 0);
     });
     process->setProcessChannelMode(QProcess::ForwardedChannels);

@@ -40,12 +40,23 @@ void InputGain::ApplyAtStart()
 {
     SetInputGainSliderVisibility();
     if (!followsDevice_)
-        SetInputGain(float(controls_.gainSliderValue() * kGainSliderScale));
+        SetInputGain(float(windowSliderValue() * kGainSliderScale));
     ShowDeviceVolume();
 }
 
 void InputGain::ShowDeviceVolume()
 {
+    if (!CanSetInputVolume(services_, selectedDevice_())) {
+        if (!showsFullVolume_)
+            heldSliderValue_ = controls_.gainSliderValue();
+        showsFullVolume_ = true;
+        controls_.showGainSliderValue(kFullVolumeSliderValue);
+        return;
+    }
+    if (showsFullVolume_) {
+        showsFullVolume_ = false;
+        controls_.showGainSliderValue(heldSliderValue_);
+    }
     float volume = 0;
     if (services_.GetInputVolume(selectedDevice_(), kFirstInputChannel, volume) == 0)
         controls_.showGainSliderValue(std::round(volume / kGainSliderScale));
@@ -54,10 +65,23 @@ void InputGain::ShowDeviceVolume()
 void InputGain::setSoundInputVolume(std::string_view senderDescription, double senderValue)
 {
     followsDevice_ = false;
+    showsFullVolume_ = false; // the slider shows the window's own gain again
     SetInputGain(float(senderValue * kGainSliderScale));
     sonarith::Log("soundInputVolume2 %s = %g", controls_.gainSliderDescription().c_str(),
         controls_.gainSliderValue());
     sonarith::Log("sender %.*s = %g", int(senderDescription.size()), senderDescription.data(), senderValue);
+}
+
+double InputGain::windowSliderValue() const
+{
+    return showsFullVolume_ ? heldSliderValue_ : controls_.gainSliderValue();
+}
+
+std::optional<double> InputGain::sliderValueToSave() const
+{
+    if (showsFullVolume_ && followsDevice_)
+        return std::nullopt;
+    return windowSliderValue();
 }
 
 void InputGain::updateBargraph(const StreamQueue* queue)

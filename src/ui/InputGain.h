@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,7 @@ public:
 
 // Slider value 1000 is full input volume.
 inline constexpr double kGainSliderScale = 0.001;
+inline constexpr double kFullVolumeSliderValue = 1000;
 
 // The input gain and level meter of one analyser window: the input volume of the window's
 // selected input device follows the slider, and the meter shows the left channel's peak of
@@ -36,6 +38,9 @@ inline constexpr double kGainSliderScale = 0.001;
 // it, so that every window on one device shows the same and moves with it. A window with no
 // gain of its own (none stored, the slider not moved) leaves the device's volume alone:
 // another program may be recording from it, and silencing it there would be a surprise.
+// A device with no volume to set (the built-in loopback) passes its samples unchanged: the
+// slider shows full volume there, in every window alike, and the window's own gain is held
+// for the next device that has a volume.
 class InputGain {
 public:
     // selectedDevice gives the device the window's popup selects, at every use.
@@ -48,7 +53,8 @@ public:
     // slider's gain written to the device unless the window has no gain of its own, and the
     // device's volume shown.
     void ApplyAtStart();
-    // Moves the slider to the device's volume; where it cannot be read, the slider stays.
+    // Moves the slider to the device's volume, or to full volume on a device with none; where
+    // it cannot be read, the slider stays.
     void ShowDeviceVolume();
     // Whether the window has no gain of its own; the slider's action gives it one.
     void setFollowsDevice(bool follows) { followsDevice_ = follows; }
@@ -56,6 +62,9 @@ public:
     void setSoundInputVolume(std::string_view senderDescription, double senderValue);
     // The meter timer's tick. queue is the window's running input queue, if any.
     void updateBargraph(const StreamQueue* queue);
+    // The slider value the window stores: the one shown, or the gain held while the slider
+    // shows a device with no volume; none when that gain is not the window's own.
+    std::optional<double> sliderValueToSave() const;
 
     InputGainControls& controls() const { return controls_; }
 
@@ -68,5 +77,10 @@ private:
     AudioServices& services_;
     const std::function<AudioDeviceID()> selectedDevice_;
     InputGainControls& controls_;
+    // The slider value in force before it showed full volume for a device with no volume.
+    double windowSliderValue() const;
+
     bool followsDevice_ = false;
+    bool showsFullVolume_ = false;
+    double heldSliderValue_ = 0;
 };

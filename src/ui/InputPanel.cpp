@@ -93,7 +93,8 @@ void InputPanel::LoadGainSliderValue()
 
 void InputPanel::SaveGainSliderValue()
 {
-    InputGain::SaveGainSliderValue(*preferences_, gainKey_, soundInputVolume2->value());
+    if (const std::optional<double> value = stream_->inputGain()->sliderValueToSave())
+        InputGain::SaveGainSliderValue(*preferences_, gainKey_, int(*value));
 }
 
 void InputPanel::doInputDevice()

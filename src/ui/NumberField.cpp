@@ -25,7 +25,6 @@ public:
 
 QValidator::State NumberTextState(QStringView text)
 {
-    text = text.trimmed();
     qsizetype i = 0;
     const auto digits = [&] {
         const qsizetype start = i;

@@ -5,9 +5,9 @@
 
 class QLineEdit;
 
-// What a numeric field's text is while the user types: blanks around it are allowed, and in
-// between only a number's parts in a number's order: a sign, digits with at most one decimal
-// point, an exponent (e or E, a sign, digits). Acceptable when it is a whole number,
+// What a numeric field's text is while the user types: only a number's parts in a number's
+// order, no blank anywhere (reading "5 00" as 5 would play something else than what shows): a
+// sign, digits with at most one decimal point, an exponent (e or E, a sign, digits). Acceptable when it is a whole number,
 // Intermediate when characters still missing would make it one ("", "-", "1e", "e5", which a
 // deletion in "1e5" leaves), Invalid for anything else ("abc", "1,5", "1.2.3", "1-").
 QValidator::State NumberTextState(QStringView text);

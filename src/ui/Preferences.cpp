@@ -41,7 +41,7 @@ void DropByteOrderMark(const QString& path)
     const std::string reason = sonarith::WriteWholeFile(
         QFile::encodeName(path).toStdString(), std::as_bytes(std::span(contents.constData(), std::size_t(contents.size()))));
     if (!reason.empty())
-        sonarith::Log("cannot write the preferences in %s without their byte-order mark: %s", qUtf8Printable(path),
+        sonarith::LogWarning("cannot write the preferences in %s without their byte-order mark: %s", qUtf8Printable(path),
                       reason.c_str());
 }
 
@@ -63,11 +63,11 @@ UnreadablePreferences SetAsideIfUnreadable(const QString& path)
     QFile file(path);
     if (file.rename(keptAs)) {
         unreadable.keptAs = keptAs;
-        sonarith::Log("cannot read the preferences in %s: kept aside as %s", qUtf8Printable(path),
+        sonarith::LogWarning("cannot read the preferences in %s: kept aside as %s", qUtf8Printable(path),
                       qUtf8Printable(keptAs));
     } else {
         unreadable.moveError = file.errorString();
-        sonarith::Log("cannot read the preferences in %s, nor move it aside: %s", qUtf8Printable(path),
+        sonarith::LogWarning("cannot read the preferences in %s, nor move it aside: %s", qUtf8Printable(path),
                       qUtf8Printable(unreadable.moveError));
     }
     return unreadable;
@@ -238,7 +238,7 @@ bool Preferences::synchronize()
         keptOld && ::rename(QFile::encodeName(kept).constData(), QFile::encodeName(path).constData()) == 0;
     if (restored)
         QFile::remove(kept);
-    sonarith::Log("cannot write the preferences to %s%s", qUtf8Printable(path),
+    sonarith::LogWarning("cannot write the preferences to %s%s", qUtf8Printable(path),
                   restored ? "; the file is left as it was" : "");
     return false;
 }

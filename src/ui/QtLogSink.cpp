@@ -2,18 +2,28 @@
 
 #include "base/Log.h"
 
-Q_LOGGING_CATEGORY(sonarithLog, "sonarith")
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+#include <cstdlib>
 
 namespace {
 
-void LogToCategory(std::string_view line)
+void QtMessageToLog(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
-    qCInfo(sonarithLog).noquote() << QString::fromUtf8(line.data(), qsizetype(line.size()));
+    const QByteArray text = message.toUtf8();
+    if (type == QtDebugMsg || type == QtInfoMsg)
+        sonarith::Log("%s", text.constData());
+    else
+        sonarith::LogWarning("%s", text.constData());
+    if (type == QtFatalMsg)
+        std::abort();
 }
 
 } // namespace
 
 void InstallQtLogSink()
 {
-    sonarith::SetLogSink(LogToCategory);
+    qInstallMessageHandler(QtMessageToLog);
 }

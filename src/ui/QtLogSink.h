@@ -1,10 +1,6 @@
 #pragma once
 
-#include <QLoggingCategory>
-
-// The application's diagnostic log goes through this category, so QT_LOGGING_RULES
-// (for example "sonarith.info=false") can filter it.
-Q_DECLARE_LOGGING_CATEGORY(sonarithLog)
-
-// Routes sonarith::Log() through the category.
+// Routes Qt's own messages into the diagnostic log, so they land in its file too: debug and
+// information as log lines, warnings and worse as the log's warnings (on standard error as
+// well). A fatal message still ends the program.
 void InstallQtLogSink();

@@ -19,7 +19,7 @@ bool SaveFileOrTellUser(UserDialogs& dialogs, QWidget* parent, const QString& pa
         std::as_bytes(std::span(contents.constData(), std::size_t(contents.size()))));
     if (reason.empty())
         return true;
-    sonarith::Log("cannot write %s: %s", qUtf8Printable(path), reason.c_str());
+    sonarith::LogWarning("cannot write %s: %s", qUtf8Printable(path), reason.c_str());
     dialogs.showError(parent, title,
                       QCoreApplication::translate("SaveFile", "%1 could not be written: %2.")
                           .arg(path, QString::fromLocal8Bit(reason)));

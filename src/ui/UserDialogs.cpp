@@ -1,13 +1,20 @@
 #include "ui/UserDialogs.h"
 
+#include "ui/FileNameIcons.h"
+
 #include <QFileDialog>
 #include <QMessageBox>
 
-QString NativeDialogs::saveFileName(QWidget* parent, const FileQuestion& question)
+namespace {
+
+QString AskFile(QWidget* parent, const FileQuestion& question, QFileDialog::AcceptMode mode)
 {
+    // Qt's own dialog, where the desktop offers none, lists the files by their names only.
+    FileNameIcons icons;
     QFileDialog dialog(parent, question.message, question.folder, question.filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setIconProvider(&icons);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(question.suffix);
     if (!question.proposedName.isEmpty())
         dialog.selectFile(question.proposedName);
@@ -16,9 +23,16 @@ QString NativeDialogs::saveFileName(QWidget* parent, const FileQuestion& questio
     return dialog.selectedFiles().constFirst();
 }
 
+} // namespace
+
+QString NativeDialogs::saveFileName(QWidget* parent, const FileQuestion& question)
+{
+    return AskFile(parent, question, QFileDialog::AcceptSave);
+}
+
 QString NativeDialogs::openFileName(QWidget* parent, const FileQuestion& question)
 {
-    return QFileDialog::getOpenFileName(parent, question.message, question.folder, question.filter);
+    return AskFile(parent, question, QFileDialog::AcceptOpen);
 }
 
 void NativeDialogs::showError(QWidget* parent, const QString& title, const QString& text)

@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/LoopbackDevice.h"
 #include "audio/StreamProfile.h"
 #include "base/Log.h"
 #include "base/NumericConversions.h"
 #include "dsp/WindowFunctions.h"
 #include "ui/FieldValue.h"
 #include "ui/FileChoice.h"
+#include "ui/NumberField.h"
 #include "ui/Preferences.h"
 #include "ui/UserDialogs.h"
 #include "ui/WindowFrame.h"
@@ -113,7 +115,10 @@ void WaterfallController::awakeFromNib()
     FillPopups(stored);
     ui.inputPanel->stream().ListDevices();
     ui.inputPanel->stream().startSound();
+    OfferPlayThrough();
 
+    for (QLineEdit* field : {ui.startFreqText, ui.endFreqText, ui.gainText})
+        MakeNumberField(*field);
     connect(ui.startFreqText, &QLineEdit::textChanged, this, &WaterfallController::startFreqTextChanged);
     connect(ui.endFreqText, &QLineEdit::textChanged, this, &WaterfallController::endFreqTextChanged);
     connect(ui.gainText, &QLineEdit::textChanged, this, &WaterfallController::gainTextChanged);
@@ -241,8 +246,27 @@ void WaterfallController::doPlayThru()
     playThroughDevice_ = flag ? device : kAudioDeviceUnknown;
 }
 
+bool WaterfallController::OfferPlayThrough()
+{
+    const DeviceInfo* device = ui.inputPanel->stream().SelectedDevice();
+    const bool offered = !device || device->uid != LoopbackDevice::kUID;
+    ui.playthruButton->setEnabled(offered);
+    ui.playthruButton->setToolTip(
+        offered ? QString()
+                : tr("The built-in loopback already carries what the generator plays: there is nothing to play "
+                     "through. Choose an input of the sound server to hear it."));
+    return offered;
+}
+
 void WaterfallController::FollowInputDevice()
 {
+    if (!OfferPlayThrough()) {
+        if (playThroughDevice_ != kAudioDeviceUnknown)
+            SetPlayThrough(playThroughDevice_, 0);
+        playThroughDevice_ = kAudioDeviceUnknown;
+        ui.playthruButton->setChecked(false);
+        return;
+    }
     // Play-through goes with the stream to the chosen device.
     const AudioDeviceID chosen = SelectedInputDevice();
     if (playThroughDevice_ == kAudioDeviceUnknown || chosen == playThroughDevice_)
@@ -262,7 +286,8 @@ void WaterfallController::doSavePicture()
     // The picture as shown, scales included, one pixel per unit whatever the screen's scale.
     QImage picture(ui.plotArea->size(), QImage::Format_RGB32);
     ui.plotArea->render(&picture);
-    SaveFileOrTellUser(services_.dialogs, this, path, PngBytes(picture), tr("Picture Not Saved"));
+    if (SaveFileOrTellUser(services_.dialogs, this, path, PngBytes(picture), tr("Picture Not Saved")))
+        RememberFolder(services_.preferences, PictureFiles(), path);
 }
 
 void WaterfallController::setMouseHz(float hz, float deltaX)

@@ -67,6 +67,9 @@ private:
     AudioDeviceID SelectedInputDevice() const;
     void SetPlayThrough(AudioDeviceID device, std::uint32_t flag);
     void FollowInputDevice();
+    // Play-through is offered only where it can do something: not on the built-in loopback,
+    // which already carries what the generator plays. False when it is not.
+    bool OfferPlayThrough();
 
     const WindowServices services_;
     std::unique_ptr<Waterfall> waterfall_;

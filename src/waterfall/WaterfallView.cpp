@@ -46,7 +46,7 @@ WaterfallView::WaterfallView(QWidget* parent) : QWidget(parent)
     connect(frameTimer_, &QTimer::timeout, this, &WaterfallView::displayIfNeeded);
     wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (wakeFd_ < 0) {
-        sonarith::Log("The waterfall cannot be woken for its redraws (eventfd: %s); it shows the picture only "
+        sonarith::LogWarning("The waterfall cannot be woken for its redraws (eventfd: %s); it shows the picture only "
                       "when the window is drawn for other reasons",
                       std::strerror(errno));
         return;

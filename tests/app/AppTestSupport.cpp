@@ -94,6 +94,7 @@ Application& AppFixture::Start()
         entry.name = name;
         entry.uid = uid;
         (input ? entry.inputBuffers : entry.outputBuffers) = {2};
+        entry.hasInputVolume = input;
         return entry;
     };
     audio->devices = {device(1, "Speakers", "speakers", false), device(2, "Microphone", "microphone", true),
@@ -192,7 +193,7 @@ void StartApplication(QProcess& program, const QString& path, const QString& sto
     environment.insert(QStringLiteral("SONARITH_AUDIO"), QStringLiteral("loopback"));
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(path, QStringList{QStringLiteral("--preferences"), store} + arguments);
+    program.start(path, QStringList{QStringLiteral("--preferences"), store, QStringLiteral("--verbose")} + arguments);
 }
 
 QByteArray ReadFile(const QString& path)

@@ -111,7 +111,7 @@ QByteArray ReadFile(const QString& path);
 void ExpectValidWav(const QByteArray& file);
 
 // Starts the built application (its path) on the offscreen platform, with the loopback as its
-// only device and store as its preferences, its standard output and error merged; arguments
-// follow the preferences option.
+// only device and store as its preferences, its whole log on standard error (--verbose), its
+// standard output and error merged; arguments follow those options.
 void StartApplication(QProcess& program, const QString& path, const QString& store,
                       const QStringList& arguments = {});

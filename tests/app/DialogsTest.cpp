@@ -2,6 +2,7 @@
 
 #include "generator/WindowControl.h"
 #include "recorder/Recorder.h"
+#include "ui/FileNameIcons.h"
 
 #include <QAction>
 #include <QDir>
@@ -100,6 +101,47 @@ TEST_F(DialogsTest, SettingsFilesFilterOnTheirSuffixAndAFolderThatIsGoneIsNotUse
     QDir(presets).removeRecursively();
     Choose("&Open Settings…", QString());
     EXPECT_EQ(Asked().folder, home.path());
+}
+
+TEST_F(DialogsTest, AFolderIsRememberedOnlyOnceAFileWasWrittenThereAndOneThatTakesNoFileIsNotOffered)
+{
+    Choose("Start &Recording…", QStringLiteral("/proc/take.wav"));
+    EXPECT_FALSE(IsRecording(fixture.app().recorder()));
+    ASSERT_EQ(fixture.dialogs.errors.size(), 1);
+    Choose("&Save Settings…", QStringLiteral("/proc/channels.sgen"));
+    EXPECT_EQ(fixture.dialogs.errors.size(), 2);
+    fixture.Quit();
+    EXPECT_FALSE(fixture.StoreContains(QStringLiteral("recordingFolder")));
+    EXPECT_FALSE(fixture.StoreContains(QStringLiteral("settingsFolder")));
+
+    // Stored by an earlier version, /proc is a folder no file can be made in: not offered.
+    const QString music = Folder("Music");
+    fixture.Store(QStringLiteral("recordingFolder"), QStringLiteral("/proc"));
+    fixture.Store(QStringLiteral("settingsFolder"), QStringLiteral("/proc"));
+    fixture.Restart();
+    Choose("Start &Recording…", QString());
+    EXPECT_EQ(Asked().folder, music);
+    Choose("&Open Settings…", QString());
+    EXPECT_EQ(Asked().folder, home.path());
+}
+
+// The listing shows a file's type by its name: a script with no suffix is not opened to find
+// it out, so it is typed as a file with nothing in it is.
+TEST_F(DialogsTest, TheDialogsTellAFilesTypeWithoutReadingIt)
+{
+    const QString script = home.filePath(QStringLiteral("script"));
+    const QString empty = home.filePath(QStringLiteral("empty"));
+    QFile scriptFile(script);
+    ASSERT_TRUE(scriptFile.open(QIODevice::WriteOnly));
+    scriptFile.write("#!/bin/sh\necho hello\n");
+    scriptFile.close();
+    QFile emptyFile(empty);
+    ASSERT_TRUE(emptyFile.open(QIODevice::WriteOnly));
+    emptyFile.close();
+
+    const FileNameIcons icons;
+    EXPECT_EQ(icons.type(QFileInfo(script)), icons.type(QFileInfo(empty)));
+    EXPECT_NE(QFileIconProvider().type(QFileInfo(script)), icons.type(QFileInfo(empty))); // the usual one reads it
 }
 
 } // namespace

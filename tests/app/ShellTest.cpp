@@ -275,6 +275,44 @@ TEST(ShellTest, ShowOpensTheNamedWindowsAtStart)
     }
 }
 
+// The windows open at quit are stored, and open again at the next start unless --show names
+// others.
+TEST(ShellTest, TheWindowsOpenAtQuitOpenAgainAtTheNextStart)
+{
+    AppFixture fixture;
+    fixture.Start();
+    for (const char* name : {"spectrum", "scope", "sweep"})
+        fixture.app().showWindow(name);
+    fixture.app().window("sweep")->window().close();
+    fixture.Quit();
+    EXPECT_EQ(fixture.StoredText(QStringLiteral("openWindows")), QStringLiteral("spectrum,scope"));
+
+    fixture.Store(QStringLiteral("openWindows"), QStringLiteral("scope,nowhere"));
+    const struct {
+        QStringList arguments;
+        const char* opened;
+        const char* notOpened;
+    } cases[] = {
+        {{}, "scope: ScopeController(", "sweep: SweepController("},
+        {{QStringLiteral("--show"), QStringLiteral("sweep")}, "sweep: SweepController(", "scope: ScopeController("},
+    };
+    for (const auto& c : cases) {
+        QProcess program;
+        StartApplication(program, QStringLiteral(SONARITH_APP), fixture.StorePath(), c.arguments);
+        ASSERT_TRUE(program.waitForStarted());
+        QByteArray output;
+        for (int wait = 0; wait < 100 && !output.contains(c.opened) && program.state() == QProcess::Running; ++wait) {
+            program.waitForReadyRead(100);
+            output += program.readAll();
+        }
+        ::kill(pid_t(program.processId()), SIGTERM);
+        ASSERT_TRUE(program.waitForFinished(10000));
+        output += program.readAll();
+        EXPECT_TRUE(output.contains(c.opened)) << output.constData();
+        EXPECT_FALSE(output.contains(c.notOpened)) << output.constData();
+    }
+}
+
 // Every window carries the same menus: each item is one action, so its shortcut works from
 // the window in front and its validation holds in each window's menus.
 TEST(ShellTest, EveryWindowCarriesTheMenus)

@@ -1,3 +1,5 @@
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -16,6 +18,24 @@ TEST(DevicesCommand, ListsTheLoopbackAlone)
     EXPECT_EQ(run.out, "position  identifier  name               unique identifier  inputs  outputs\n"
                        "0         1280266064  Sonarith Loopback  sonarith-loopback  2       2\n");
     EXPECT_NE(run.err.find("GetInputDevices"), std::string::npos); // the catalogue's trace
+}
+
+// Without --verbose the log goes to its file alone: a terminal shows the table and nothing else.
+TEST(DevicesCommand, KeepsItsLogInTheLogFileUnlessVerbose)
+{
+    const TemporaryFolder state("state");
+    const std::string stateHome = "XDG_STATE_HOME=" + state.path().string();
+    const ProgramRun quiet = RunProgram({SONARITH_CLI, "devices", "--audio=loopback"}, {stateHome});
+    EXPECT_EQ(quiet.exitStatus, 0);
+    EXPECT_EQ(quiet.err, "");
+    EXPECT_NE(quiet.out.find("Sonarith Loopback"), std::string::npos);
+    std::ifstream logFile(state.path() / "sonarith" / "sonarith.log");
+    const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find("GetInputDevices"), std::string::npos);
+
+    const ProgramRun verbose = RunProgram({SONARITH_CLI, "devices", "--verbose", "--audio=loopback"}, {stateHome});
+    EXPECT_EQ(verbose.out, quiet.out);
+    EXPECT_NE(verbose.err.find("GetInputDevices"), std::string::npos);
 }
 
 TEST(DevicesCommand, ListsTheServersDevicesBeforeTheLoopback)

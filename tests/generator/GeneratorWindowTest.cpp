@@ -37,8 +37,8 @@ TEST(GeneratorWindowTest, FirstRunShowsThirteenDefaultRows)
         EXPECT_FALSE(window.view->enabledButtons[channel]->isChecked());
         EXPECT_EQ(window.view->typePopups[channel]->currentText(), QStringLiteral("Sine"));
         EXPECT_EQ(window.view->typePopups[channel]->count(), 8);
-        EXPECT_EQ(window.view->freqFields[channel]->text(), QString::asprintf("%d.00 ", 1000 + 100 * channel));
-        EXPECT_EQ(window.view->phaseFields[channel]->text(), QStringLiteral("0.00    "));
+        EXPECT_EQ(window.view->freqFields[channel]->text(), QString::number(1000 + 100 * channel));
+        EXPECT_EQ(window.view->phaseFields[channel]->text(), QStringLiteral("0"));
         EXPECT_EQ(window.view->volLTexts[channel]->text(), QStringLiteral("100"));
         EXPECT_EQ(window.view->volRTexts[channel]->text(), QStringLiteral("100"));
         // The frames and tags the rows are built at.
@@ -105,14 +105,14 @@ INSTANTIATE_TEST_SUITE_P(
     Stores, GeneratorLoadTest,
     testing::Values(
         // Phase and on/off play no part in blankness: the defaults keep them.
-        LoadCase{"BlankButPhaseAndOn", {{"Phase", "90"}, {"Enabled", "1"}}, nullptr, "90.00   ", "Sine", true, "100", true},
-        LoadCase{"LowFrequency", {{"Freq", "0.5"}, {"VolL", "0.25"}, {"VolR", "1"}}, "1.00    ", "0.00    ", "Sine", false, "25", false},
+        LoadCase{"BlankButPhaseAndOn", {{"Phase", "90"}, {"Enabled", "1"}}, nullptr, "90", "Sine", true, "100", true},
+        LoadCase{"LowFrequency", {{"Freq", "0.5"}, {"VolL", "0.25"}, {"VolR", "1"}}, "1", "0", "Sine", false, "25", false},
         LoadCase{"BeyondTheRanges", {{"Freq", "30000"}, {"Phase", "-400"}, {"VolL", "2"}, {"GenType", "9"}, {"Enabled", "5"}},
-                 "22000.00", "-360.00 ", "Off", true, "100", false},
+                 "22000", "-360", "Off", true, "100", false},
         LoadCase{"BelowTheRanges", {{"Freq", "100"}, {"VolL", "-1"}, {"GenType", "-2"}, {"Enabled", "-1"}},
-                 "100.00  ", "0.00    ", "Sine", false, "0", false},
+                 "100", "0", "Sine", false, "0", false},
         // Not a number is not 0, so the channel is not blank.
-        LoadCase{"NotANumber", {{"Freq", "nan"}}, "1.00    ", "0.00    ", "Sine", false, "0", false}),
+        LoadCase{"NotANumber", {{"Freq", "nan"}}, "1", "0", "Sine", false, "0", false}),
     [](const testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 
 TEST(GeneratorWindowTest, ALevelSliderSetsTheBankAndItsLabel)
@@ -248,7 +248,7 @@ TEST(GeneratorWindowTest, AFileThatIsNoSettingsFileIsRefusedAndChangesNothing)
         window.menuOpenSettings();
         ASSERT_EQ(fixture.dialogs.errors.size(), 1);
         EXPECT_EQ(fixture.dialogs.errors[0], QStringLiteral("Settings Not Opened: “%1” could not be read: %2.").arg(path, reason));
-        EXPECT_EQ(window.view->freqFields[0]->text(), QStringLiteral("1000.00 "));
+        EXPECT_EQ(window.view->freqFields[0]->text(), QStringLiteral("1000"));
         EXPECT_EQ(generator.rows.freqValue[0].load(), 1000.0);
         EXPECT_EQ(generator.bank.volL[0].load(), 1.0);
         EXPECT_TRUE(generator.pending.phaseReset.load());
@@ -309,7 +309,7 @@ TEST(GeneratorWindowTest, AnUnreadableFileTellsTheUserAndKeepsTheChannels)
     fixture.app().windowControl().menuOpenSettings();
     ASSERT_EQ(fixture.dialogs.errors.size(), 1);
     EXPECT_TRUE(fixture.dialogs.errors[0].contains(QStringLiteral("no such file")));
-    EXPECT_EQ(fixture.app().windowControl().view->freqFields[0]->text(), QStringLiteral("1000.00 "));
+    EXPECT_EQ(fixture.app().windowControl().view->freqFields[0]->text(), QStringLiteral("1000"));
     EXPECT_EQ(generator.bank.volL[0].load(), 1.0);
     EXPECT_TRUE(generator.pending.phaseReset.load());
 }
@@ -406,7 +406,6 @@ TEST(GeneratorWindowTest, NumberFieldsTakeOnlyWhatCanBePartOfANumber)
         {"1000", QValidator::Acceptable},   {"-45.25", QValidator::Acceptable},
         {"+.5", QValidator::Acceptable},    {"1.", QValidator::Acceptable},
         {"1e-05", QValidator::Acceptable},  {"2.5E3", QValidator::Acceptable},
-        {"1000.00 ", QValidator::Acceptable}, // the rows' own start-up text
         {"", QValidator::Intermediate},     {"-", QValidator::Intermediate},
         {".", QValidator::Intermediate},    {"1e", QValidator::Intermediate},
         {"1e+", QValidator::Intermediate},  {"e5", QValidator::Intermediate}, // "1e5" less its 1
@@ -414,6 +413,8 @@ TEST(GeneratorWindowTest, NumberFieldsTakeOnlyWhatCanBePartOfANumber)
         {"1,5", QValidator::Invalid},       {"1.2.3", QValidator::Invalid},
         {"1-", QValidator::Invalid},        {"--1", QValidator::Invalid},
         {"1e5e", QValidator::Invalid},      {"1 2", QValidator::Invalid},
+        {"5 00", QValidator::Invalid},      {" 5", QValidator::Invalid},
+        {"5 ", QValidator::Invalid},
         {"nan", QValidator::Invalid},       {"inf", QValidator::Invalid},
     };
     for (const TextCase& c : cases)
@@ -426,7 +427,7 @@ TEST(GeneratorWindowTest, NumberFieldsTakeOnlyWhatCanBePartOfANumber)
     const ChannelRows& rows = fixture.app().generator().rows;
     for (QLineEdit* field : {window.view->freqFields[4], window.view->phaseFields[4]}) {
         field->clear();
-        QTest::keyClicks(field, QStringLiteral("1k5abc,e3x"));
+        QTest::keyClicks(field, QStringLiteral("1k5 abc,e3x "));
         EXPECT_EQ(field->text(), QStringLiteral("15e3"));
     }
     EXPECT_EQ(rows.freqValue[4].load(), 15000.0);
@@ -435,10 +436,10 @@ TEST(GeneratorWindowTest, NumberFieldsTakeOnlyWhatCanBePartOfANumber)
     QTest::keyClicks(window.view->freqFields[4], QStringLiteral("-"));
     EXPECT_EQ(rows.freqValue[4].load(), 0.0);
     // Text the program sets is kept as set, and can be edited on.
-    EXPECT_EQ(window.view->freqFields[0]->text(), QStringLiteral("1000.00 "));
+    EXPECT_EQ(window.view->freqFields[0]->text(), QStringLiteral("1000"));
     window.view->freqFields[0]->setCursorPosition(4);
     QTest::keyClicks(window.view->freqFields[0], QStringLiteral("5"));
-    EXPECT_EQ(window.view->freqFields[0]->text(), QStringLiteral("10005.00 "));
+    EXPECT_EQ(window.view->freqFields[0]->text(), QStringLiteral("10005"));
     EXPECT_EQ(rows.freqValue[0].load(), 10005.0);
 }
 

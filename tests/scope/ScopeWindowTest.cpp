@@ -3,6 +3,8 @@
 
 #include "audio/SystemAudioServices.h"
 #include "scope/ScopeController.h"
+#include "scope/ScopeControls.h"
+#include "scope/ScopeTraces.h"
 #include "support/RecordingDrawingSink.h"
 #include "support/SmallDisk.h"
 
@@ -175,6 +177,28 @@ TEST(ScopeWindowKeysTest, StoredValuesLoadAsFarAsTheSlidersRangesAllow)
         EXPECT_EQ(scope.findChild<ScaledSlider*>(QLatin1String(c.slider))->doubleValue(), c.loaded)
             << c.key << " " << c.stored;
     }
+}
+
+// A value between two steps is worth what was stored, and is saved back so, until the user
+// moves the slider.
+TEST_F(ScopeWindowFixture, StoredValuesBetweenStepsComeBackAsStoredUntilASliderMoves)
+{
+    StoreAsUsed();
+    const std::pair<const char*, const char*> stored[] = {
+        {"SCOPE_sweepText", "2.345"}, {"SCOPE_trigger1Text", "100.4"}, {"SCOPE_offset2Text", "-10.6"}};
+    for (const auto& [key, text] : stored)
+        fixture.Store(QLatin1String(key), QLatin1String(text));
+    ScopeController& scope = Open();
+    EXPECT_EQ(scope.getSweep(), ScopeSweepSamples(double(2.345f)));
+    EXPECT_EQ(ScopeTraceLength(scope.getSweep()), 451);
+    EXPECT_EQ(scope.getTrigger(0), double(100.4f));
+    EXPECT_EQ(scope.getOffset(1), double(-10.6f));
+    scope.ui.offsetSlider2->setValue(scope.ui.offsetSlider2->value() + 1); // as a keystroke moves it
+    EXPECT_EQ(scope.getOffset(1), -10);
+    fixture.Quit();
+    EXPECT_EQ(fixture.StoredText(QStringLiteral("SCOPE_sweepText")), QStringLiteral("2.345"));
+    EXPECT_EQ(fixture.StoredText(QStringLiteral("SCOPE_trigger1Text")), QStringLiteral("100.4"));
+    EXPECT_EQ(fixture.StoredText(QStringLiteral("SCOPE_offset2Text")), QStringLiteral("-10"));
 }
 
 TEST_F(ScopeWindowFixture, QuittingSavesEveryControlUnderItsKey)

@@ -223,6 +223,29 @@ TEST(SpectrumWindowTest, EveryControlWritesTheSettingsAndTheNextRunFindsThemAgai
     EXPECT_EQ(again.geometry().size(), QSize(frame[2].toInt(), frame[3].toInt()));
 }
 
+// Values the controls show rounded come back as stored, and are saved back so, until the user
+// moves the control.
+TEST(SpectrumWindowTest, StoredValuesComeBackAsStoredUntilTheUserMovesTheControl)
+{
+    AppFixture fixture;
+    fixture.Store(QLatin1String(kUsedStore.first), QLatin1String(kUsedStore.second));
+    fixture.Store(QStringLiteral("spectrumStartFreq"), QStringLiteral("20.3"));
+    fixture.Store(QStringLiteral("spectrumEndFreq"), QStringLiteral("15000.7"));
+    fixture.Store(QStringLiteral("gridBrightness"), QStringLiteral("400.7"));
+    fixture.Start();
+    SpectrumController& window = OpenSpectrum(fixture);
+    EXPECT_EQ(window.ui.startFreqText->text(), QStringLiteral("20.3"));
+    EXPECT_EQ(window.ui.endFreqText->text(), QStringLiteral("15000.7"));
+    EXPECT_EQ(window.ui.gridSlider->value(), 400);
+    fixture.Restart();
+    EXPECT_EQ(fixture.StoredText(QStringLiteral("spectrumStartFreq")), QStringLiteral("20.3"));
+    EXPECT_EQ(fixture.StoredText(QStringLiteral("gridBrightness")), QStringLiteral("400.7"));
+
+    OpenSpectrum(fixture).ui.gridSlider->setValue(401);
+    fixture.Quit();
+    EXPECT_EQ(fixture.StoredText(QStringLiteral("gridBrightness")), QStringLiteral("401"));
+}
+
 // A 980 Hz tone (45 frames a period, a whole number of them in every buffer) on the left
 // channel only, the right silent.
 std::vector<std::int16_t> ToneOnTheLeft()

@@ -93,7 +93,7 @@ ProgramRun RunProgram(std::vector<std::string> arguments, const std::vector<std:
 
 ProgramRun RunCli(std::vector<std::string> arguments, const std::vector<std::string>& environment)
 {
-    arguments.insert(arguments.begin(), SONARITH_CLI);
+    arguments.insert(arguments.begin(), {SONARITH_CLI, "--verbose"});
     return RunProgram(std::move(arguments), environment);
 }
 
@@ -121,7 +121,7 @@ RunningProgram RunningProgram::Start(std::vector<std::string> arguments, const s
 
 RunningProgram RunningProgram::StartCli(std::vector<std::string> arguments, const std::vector<std::string>& environment)
 {
-    arguments.insert(arguments.begin(), SONARITH_CLI);
+    arguments.insert(arguments.begin(), {SONARITH_CLI, "--verbose"});
     return Start(std::move(arguments), environment);
 }
 

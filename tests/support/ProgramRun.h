@@ -20,7 +20,7 @@ struct ProgramRun {
 // NAME=VALUE settings that replace or join the test's own.
 ProgramRun RunProgram(std::vector<std::string> arguments, const std::vector<std::string>& environment = {});
 
-// Runs the built sonarith-cli with these arguments.
+// Runs the built sonarith-cli with these arguments, its log on standard error (--verbose).
 ProgramRun RunCli(std::vector<std::string> arguments, const std::vector<std::string>& environment = {});
 
 // A program started in the background, for a test that does something to it, or to what it

@@ -80,7 +80,7 @@ TEST_F(InputPanelFixture, WakesOnTheStoredInputWithTheStoredGain)
         bool sliderEnabled;
     } cases[] = {
         {0, "card", 700.9, 700, true},
-        {1, "monitor", 250, 250, false},
+        {1, "monitor", 250, 1000, false}, // no volume to set: its samples pass at full volume
         {7, "card", 0, 0, true}, // a device gone since the last run: the first input
     };
     for (const Case& c : cases) {
@@ -93,7 +93,7 @@ TEST_F(InputPanelFixture, WakesOnTheStoredInputWithTheStoredGain)
         EXPECT_EQ(shown.soundInputVolume2->value(), c.slider);
         EXPECT_EQ(shown.soundInputVolume2->isEnabled(), c.sliderEnabled);
         const AudioDeviceID id = std::string(c.device) == "card" ? 41 : 42;
-        EXPECT_EQ(audio.volumes[std::pair(id, 1u)], float(c.slider * 0.001));
+        EXPECT_EQ(audio.volumes[std::pair(id, 1u)], float(int(c.storedGain) * 0.001));
     }
 }
 
@@ -177,6 +177,41 @@ TEST_F(InputPanelFixture, EveryWindowOnADeviceShowsItsVolumeAndMovesWithIt)
     runLoop.RunFor(pause);
     EXPECT_EQ(waterfall.soundInputVolume2->value(), 250);
     EXPECT_EQ(scope.soundInputVolume2->value(), 250);
+}
+
+// A device with no volume to set passes its samples unchanged: every window's slider shows
+// full volume on it, and stores only the gain that is its own.
+TEST_F(InputPanelFixture, OnADeviceWithNoVolumeEveryWindowShowsFullVolumeAndKeepsItsOwnGain)
+{
+    Store("inputPopup", 1);            // the monitor, which has no volume
+    Store("WATERFALL_inputPopup", 1);
+    Store("soundInputVolume", 640);    // the waterfall's own gain; the scope has none
+    preferences = std::make_unique<Preferences>(StorePath());
+    const WindowServices services{*preferences, dialogs, audio, runLoop};
+    InputPanel waterfall, scope;
+    waterfall.attach(kWaterfallStream, {}, services, QStringLiteral("WATERFALL_inputPopup"),
+                     QStringLiteral("soundInputVolume"), IgnoreInput, nullptr);
+    scope.attach(kScopeStream, {}, services, QStringLiteral("inputPopup"), QStringLiteral("SCOPE_soundInputVolume"),
+                 IgnoreInput, nullptr);
+    for (InputPanel* panel : {&waterfall, &scope}) {
+        panel->LoadGainSliderValue();
+        panel->stream().ListDevices();
+        panel->stream().startSound();
+        EXPECT_EQ(panel->stream().SelectedDevice()->deviceID, 42u);
+        EXPECT_FALSE(panel->soundInputVolume2->isEnabled());
+        EXPECT_EQ(panel->soundInputVolume2->value(), 1000);
+        panel->SaveGainSliderValue();
+    }
+    ASSERT_TRUE(preferences->synchronize());
+    const QSettings stored(StorePath(), QSettings::IniFormat);
+    EXPECT_EQ(stored.value(QStringLiteral("soundInputVolume")).toString(), QStringLiteral("640"));
+    EXPECT_FALSE(stored.contains(QStringLiteral("SCOPE_soundInputVolume")));
+
+    // On a device with a volume, the waterfall's gain is in force again.
+    waterfall.inputPopup->setCurrentIndex(0);
+    waterfall.doInputDevice();
+    EXPECT_EQ(audio.volumes[std::pair(41u, 1u)], 0.64f);
+    EXPECT_EQ(waterfall.soundInputVolume2->value(), 640);
 }
 
 void CountInput(void* context, const StreamRecord&, AudioQueue& queue, AudioQueueBuffer& buffer)

@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSlider>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -239,6 +240,20 @@ TEST(WaterfallWindowTest, TheWindowOpensFromItsMenuItemAndKeepsRunningWhenClosed
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(log.CountStartingWith("waterfall: WaterfallController("), 1);
     EXPECT_EQ(fixture.app.audio().queuesCreated, 2);  // the generator's and the waterfall's, once each
+}
+
+// The frequency and gain fields take what can be part of a number and nothing else.
+TEST(WaterfallWindowTest, TheNumberFieldsRefuseLettersAndBlanks)
+{
+    WaterfallWindowFixture fixture;
+    fixture.app.Start();
+    WaterfallController& window = fixture.Open();
+    for (QLineEdit* field : {window.ui.startFreqText, window.ui.endFreqText, window.ui.gainText}) {
+        field->clear();
+        QTest::keyClicks(field, QStringLiteral("5 0x0k"));
+        EXPECT_EQ(field->text(), QStringLiteral("500"));
+    }
+    EXPECT_EQ(window.waterfall().settings.startHz.load(), 500.0);
 }
 
 // Every control reaches the engine and the image, with its log line; quitting saves the keys,
@@ -542,6 +557,19 @@ TEST(WaterfallWindowTest, PlayThroughRoutesTheChosenInputDevice)
     fixture.app.Quit();
     for (const QString& key : QSettings(fixture.app.StorePath(), QSettings::IniFormat).allKeys())
         EXPECT_FALSE(key.contains(QStringLiteral("thru"), Qt::CaseInsensitive)) << qPrintable(key);
+}
+
+// On the built-in loopback there is nothing to play through: the box cannot be ticked, and
+// says why.
+TEST(WaterfallWindowTest, PlayThroughIsNotOfferedOnTheLoopback)
+{
+    WaterfallWindowFixture fixture;
+    fixture.app.StartOnLoopback();
+    WaterfallController& window = fixture.Open();
+    EXPECT_FALSE(window.ui.playthruButton->isEnabled());
+    EXPECT_TRUE(window.ui.playthruButton->toolTip().contains(QStringLiteral("loopback")));
+    window.ui.playthruButton->click();
+    EXPECT_FALSE(window.ui.playthruButton->isChecked());
 }
 
 // The generator's 1000 Hz tone, played into the built-in loopback and heard by the waterfall
