@@ -51,6 +51,7 @@ struct PlayAndRecord::Run {
 
     // The main thread's.
     bool playing = false; // the output was started
+    std::uint64_t stimulusStartFrame = 0;
     std::vector<std::int16_t> recording;
     std::uint64_t recordedAtEnd = 0; // the recording's frames when the stimulus's end was played
     bool endPlayed = false;
@@ -138,6 +139,7 @@ void PlayAndRecord::StartPlayback()
 {
     Run& run = *run_;
     run.playing = true;
+    run.stimulusStartFrame = run.RecordedFrames() + kLeadInFrames;
     const std::uint32_t bufferBytes = kOutputFramesPerBuffer * sonarith::kBytesPerFrame;
     for (std::uint32_t i = 0; i < kBuffersPerStream; ++i) {
         AudioQueueBuffer* buffer = nullptr;
@@ -217,7 +219,7 @@ void PlayAndRecord::FinishLater(std::string failure)
     runLoop_.Post([this, token = std::weak_ptr<char>(run.token), failure = std::move(failure)]() mutable {
         if (token.expired())
             return;
-        PlayAndRecordOutcome outcome{std::move(run_->recording), std::move(failure)};
+        PlayAndRecordOutcome outcome{std::move(run_->recording), std::move(failure), run_->stimulusStartFrame};
         Finished finished = std::move(run_->finished);
         Cancel();
         finished(std::move(outcome));

@@ -19,6 +19,13 @@ struct PlayAndRecordOutcome {
     // Empty when the whole stimulus and its tail were recorded; otherwise why not (a device's
     // stream stopped, the sound server went away or stopped answering).
     std::string failure;
+    // The recording's frame at which the stimulus's first frame was handed to the output
+    // stream: the frames the capture had delivered when the playback started, plus the
+    // output's silent lead-in. A loop's latency is the stimulus's delay in the recording less
+    // this; the rest of that delay is the streams' start-up, not the loop. The start is known
+    // by the input's buffers, so the latency counts the frames the input stream held but had
+    // not delivered then. 0 when the playback never started.
+    std::uint64_t stimulusStartFrame = 0;
 };
 
 // Plays a stimulus on an output device and records an input device at the same time, for a

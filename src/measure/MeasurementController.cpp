@@ -288,6 +288,7 @@ void MeasurementController::Finish(PlayAndRecordOutcome outcome)
         KeepRecording(QString::fromStdString(outcome.failure), channels);
         return;
     }
+    runningLoop_.stimulusStartFrame = outcome.stimulusStartFrame;
     MeasurementResult result = AnalyseRun(running_, channels, sonarith::kSampleRate, runningLoop_);
     if (!result.problem.empty()) {
         KeepRecording(QString::fromStdString(result.problem), channels);

@@ -97,10 +97,12 @@ void AnalyseResponse(const TestSettings& settings, const std::vector<double>& re
     result.rows = ResponseRows(response, sweepSettings.startHz, sweepSettings.endHz);
     result.csv = ResponseCsv(result.rows);
     result.impulse = response.impulse();
-    result.latencySeconds = response.latencySamples() / rate;
+    const double latency = response.latencySamples() - double(loop.stimulusStartFrame);
+    result.latencySeconds = latency / rate;
     JsonObject summary;
-    summary.Add("latency_samples", response.latencySamples())
+    summary.Add("latency_samples", latency)
         .Add("latency_seconds", result.latencySeconds)
+        .Add("start_up_samples", double(loop.stimulusStartFrame))
         .Add("start_hz", sweepSettings.startHz)
         .Add("end_hz", sweepSettings.endHz)
         .Add("sweep_seconds", sweep.sweepSeconds())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -14,6 +15,9 @@ struct MeasuredLoop {
     std::string output;
     std::string input;
     Calibration calibration;
+    // The recording's frame at which the stimulus went to the output (PlayAndRecordOutcome's):
+    // the streams' start-up, which the response's latency leaves out.
+    std::uint64_t stimulusStartFrame = 0;
 };
 
 // One run's analysis: what it measured, or why the recording gives nothing; the saved files'

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <random>
 
@@ -85,11 +86,20 @@ TEST(PlayAndRecord, ThroughTheLoopbackTheStimulusComesBackBitExactAfterItsLatenc
     EXPECT_FALSE(player.Running());
     ASSERT_EQ(finish.outcome->failure, "");
 
-    std::size_t latency = 0;
-    ExpectPlayedBack(finish.outcome->recording, stimulus, kTail, latency);
+    std::size_t start = 0;
+    ExpectPlayedBack(finish.outcome->recording, stimulus, kTail, start);
     // The playback starts once the first input buffer is in, with the output's silent buffers.
-    EXPECT_GE(latency, kInputFramesPerBuffer + kBuffersPerStream * kOutputFramesPerBuffer);
-    RecordProperty("loopback_latency_frames", int(latency));
+    EXPECT_EQ(finish.outcome->stimulusStartFrame, kInputFramesPerBuffer + kBuffersPerStream * kOutputFramesPerBuffer);
+    // What is left is the loop's own latency: the loopback moves a tick's frames from the
+    // output to the input at once, so it adds only the frames of the tick that completed the
+    // input's first buffer beyond that buffer, already in the input stream when the playback
+    // started (the next tick plays the output's first frames).
+    constexpr std::size_t kTicksToFirstBuffer =
+        (kInputFramesPerBuffer + LoopbackDevice::kFramesPerTick - 1) / LoopbackDevice::kFramesPerTick;
+    constexpr std::size_t kLoopbackLatency = kTicksToFirstBuffer * LoopbackDevice::kFramesPerTick - kInputFramesPerBuffer;
+    EXPECT_EQ(start - finish.outcome->stimulusStartFrame, kLoopbackLatency);
+    RecordProperty("loopback_latency_frames", int(start - finish.outcome->stimulusStartFrame));
+    RecordProperty("loopback_start_up_frames", int(finish.outcome->stimulusStartFrame));
 
     ASSERT_FALSE(finish.progress.empty());
     EXPECT_TRUE(std::is_sorted(finish.progress.begin(), finish.progress.end()));
@@ -169,9 +179,15 @@ TEST_F(PlayAndRecordOnServer, TheNullSinksMonitorBringsTheStimulusBackAndNoStrea
     ASSERT_EQ(player.Start(toSink, fromMonitor, stimulus, kTail, finish.Progressed(), finish.Finished()), "");
     ASSERT_TRUE(runLoop.RunUntil([&] { return finish.outcome.has_value(); }, kPatience));
     ASSERT_EQ(finish.outcome->failure, "");
-    std::size_t latency = 0;
-    ExpectPlayedBack(finish.outcome->recording, stimulus, kTail, latency);
+    std::size_t start = 0;
+    ExpectPlayedBack(finish.outcome->recording, stimulus, kTail, start);
+    // The sink mixes a new stream in a few milliseconds behind what its monitor has already
+    // passed on, so the loop's latency through it is near zero, either side of it: whatever
+    // the sign, a small fraction of the start-up the recording holds before the stimulus.
+    const auto latency = std::int64_t(start) - std::int64_t(finish.outcome->stimulusStartFrame);
+    EXPECT_LT(std::abs(latency), std::int64_t(kOutputFramesPerBuffer)) << "start-up " << finish.outcome->stimulusStartFrame;
     RecordProperty("null_sink_latency_frames", int(latency));
+    RecordProperty("null_sink_start_up_frames", int(finish.outcome->stimulusStartFrame));
     EXPECT_FALSE(StreamsOnServer());
 }
 

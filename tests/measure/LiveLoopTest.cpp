@@ -5,6 +5,8 @@
 #include "support/ProgramRun.h"
 #include "support/SoundServer.h"
 #include "support/TemporaryFolder.h"
+#include "audio/LoopbackDevice.h"
+#include "audio/StreamProfile.h"
 
 #include <gtest/gtest.h>
 
@@ -83,9 +85,17 @@ TEST_F(LiveLoop, ThroughTheLoopbackEveryFigureIsAPerfectSixteenBitLoops)
     const ProgramRun response = Measure({"response", "--audio=loopback", "--seconds", "5", "--out", Path("r.csv"),
                                          "--summary", Path("r.json")});
     ASSERT_EQ(response.exitStatus, 0) << response.err;
-    const double latency = JsonNumber(ReadText(Path("r.json")), "latency_samples");
-    EXPECT_GT(latency, 0);
-    EXPECT_NEAR(latency, std::round(latency), 0.02) << "the loopback delays by whole frames";
+    const std::string summary = ReadText(Path("r.json"));
+    // The loop's own latency, without the streams' start-up: the frames of the loopback's
+    // tick that completed the input's first buffer past it (PlayAndRecordTest says why).
+    constexpr double kTicksToFirstBuffer = 2;
+    static_assert(kTicksToFirstBuffer * LoopbackDevice::kFramesPerTick >= kInputFramesPerBuffer &&
+                  (kTicksToFirstBuffer - 1) * LoopbackDevice::kFramesPerTick < kInputFramesPerBuffer);
+    constexpr double kLoopbackLatency = kTicksToFirstBuffer * LoopbackDevice::kFramesPerTick - kInputFramesPerBuffer;
+    EXPECT_NEAR(JsonNumber(summary, "latency_samples"), kLoopbackLatency, 0.02);
+    EXPECT_NEAR(JsonNumber(summary, "latency_seconds"), kLoopbackLatency / 44100, 1e-6);
+    EXPECT_EQ(JsonNumber(summary, "start_up_samples"), kInputFramesPerBuffer + kBuffersPerStream * kOutputFramesPerBuffer)
+        << "the input's first buffer and the output's silent lead-in";
     std::istringstream csv(ReadText(Path("r.csv")));
     std::string line;
     std::getline(csv, line);

@@ -202,6 +202,7 @@ LiveRun RecordLoop(std::string_view command, const LiveLoopOptions& options,
     }
     run.frames = std::move(outcome->recording);
     run.recording = MeasuredRecording(run.frames);
+    run.stimulusStartFrame = outcome->stimulusStartFrame;
     if (!outcome->failure.empty()) {
         Fail(command, outcome->failure);
         return run;
@@ -240,7 +241,8 @@ int CheckLoopLevel(std::string_view command, const AudioRecording& recording, co
 
 std::optional<AudioRecording> RecordCheckedLoop(std::string_view command, const LiveLoopOptions& options,
                                                 const std::vector<std::vector<double>>& stimulus,
-                                                const std::vector<bool>& signalOn, int& status)
+                                                const std::vector<bool>& signalOn, int& status,
+                                                std::uint64_t* stimulusStartFrame)
 {
     LiveRun run = RecordLoop(command, options, stimulus, kLoopTailSeconds);
     status = run.status != 0 ? run.status : 1;
@@ -252,6 +254,8 @@ std::optional<AudioRecording> RecordCheckedLoop(std::string_view command, const 
     if (CheckLoopLevel(command, run.recording, signalOn) != 0)
         return std::nullopt;
     status = 0;
+    if (stimulusStartFrame)
+        *stimulusStartFrame = run.stimulusStartFrame;
     return std::move(run.recording);
 }
 

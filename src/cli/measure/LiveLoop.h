@@ -45,6 +45,8 @@ inline constexpr const char* kLiveLoopLimits =
 struct LiveRun {
     std::vector<std::int16_t> frames;
     AudioRecording recording;
+    // The frame of both at which the stimulus went to the output (PlayAndRecordOutcome's).
+    std::uint64_t stimulusStartFrame = 0;
     int status = 0;
 };
 
@@ -82,10 +84,12 @@ std::vector<std::vector<double>> ToneStimulus(const std::vector<StimulusTone>& t
                                               const std::vector<bool>& driven);
 
 // One run as a single-run command takes it: RecordLoop, SaveRecording, then CheckLoopLevel.
-// The recording to measure, or nothing with the exit status after the reason was shown.
+// The recording to measure, or nothing with the exit status after the reason was shown;
+// stimulusStartFrame, when given, is set to the run's.
 std::optional<AudioRecording> RecordCheckedLoop(std::string_view command, const LiveLoopOptions& options,
                                                 const std::vector<std::vector<double>>& stimulus,
-                                                const std::vector<bool>& signalOn, int& status);
+                                                const std::vector<bool>& signalOn, int& status,
+                                                std::uint64_t* stimulusStartFrame = nullptr);
 
 // The part of a recording where ToneStimulus's `seconds` came back: from the stimulus's onset
 // (the first sample above a tenth of the recording's peak) plus the guard, for `seconds`; the

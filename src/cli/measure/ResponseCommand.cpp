@@ -36,11 +36,12 @@ struct ResponseOptionValues {
 // Plays the sweep on both channels through the loop and records it; empty, with the exit
 // status, when the loop or its level fails. The measured channel must bring the sweep back;
 // the other may be left unconnected.
-std::optional<AudioRecording> RecordSweep(const ResponseOptionValues& options, int& status)
+std::optional<AudioRecording> RecordSweep(const ResponseOptionValues& options, int& status,
+                                         std::uint64_t& stimulusStartFrame)
 {
     const SynchronizedSweep sweep(options.settings);
     return RecordCheckedLoop(kCommand, options.live, {sweep.stimulus(), sweep.stimulus()},
-                             {options.channel == "left", options.channel == "right"}, status);
+                             {options.channel == "left", options.channel == "right"}, status, &stimulusStartFrame);
 }
 
 int MeasureResponse(ResponseOptionValues& options)
@@ -52,13 +53,16 @@ int MeasureResponse(ResponseOptionValues& options)
     // The sweep is rebuilt at the recording's own rate; the streams' is 44100 Hz.
     options.settings.sampleRate = sonarith::kSampleRate;
     std::optional<AudioRecording> recording;
+    // The recording's frames before the sweep went to the output: the streams' start-up, which
+    // the loop's latency leaves out. A recording from a file starts with the stimulus as written.
+    std::uint64_t stimulusStartFrame = 0;
     if (live) {
         if (std::string problem = SynchronizedSweep::Problem(options.settings); !problem.empty()) {
             ShowMessage(kCommand, problem + " (the streams are at " + NumberText(sonarith::kSampleRate) + " Hz)");
             return 2;
         }
         int status = 0;
-        recording = RecordSweep(options, status);
+        recording = RecordSweep(options, status, stimulusStartFrame);
         if (!recording)
             return status;
     } else {
@@ -85,10 +89,12 @@ int MeasureResponse(ResponseOptionValues& options)
     if (int status = WriteResult(kCommand, options.out, ResponseCsv(rows)); status != 0)
         return status;
     if (!options.summary.empty()) {
-        const std::string summary = JsonObject()
-                                        .Add("latency_samples", response.latencySamples())
-                                        .Add("latency_seconds", response.latencySamples() / recording->sampleRate)
-                                        .Add("start_hz", options.settings.startHz)
+        const double latency = response.latencySamples() - double(stimulusStartFrame);
+        JsonObject object;
+        object.Add("latency_samples", latency).Add("latency_seconds", latency / recording->sampleRate);
+        if (live)
+            object.Add("start_up_samples", double(stimulusStartFrame));
+        const std::string summary = object.Add("start_hz", options.settings.startHz)
                                         .Add("end_hz", options.settings.endHz)
                                         .Add("sweep_seconds", sweep.sweepSeconds())
                                         .Add("requested_seconds", options.settings.seconds)

@@ -101,7 +101,10 @@ TEST_F(MeasurementWindowTest, KeepsAResponseAsJsonAndCsvAndDrawsIt)
     EXPECT_EQ(files[0].size(), QStringLiteral("2027-01-02-05.20.13-response.csv").size());
 
     const QJsonObject json = Json(files[1]);
+    // The loopback's latency, not the streams' start-up (LiveLoopTest pins it to the frame).
     EXPECT_GT(json[QStringLiteral("latency_seconds")].toDouble(), 0);
+    EXPECT_LT(json[QStringLiteral("latency_seconds")].toDouble(), 0.2);
+    EXPECT_GT(json[QStringLiteral("start_up_samples")].toDouble(), 0);
     EXPECT_EQ(json[QStringLiteral("start_hz")].toDouble(), 20);
     EXPECT_EQ(json[QStringLiteral("end_hz")].toDouble(), 20000);
     EXPECT_EQ(json[QStringLiteral("level_dbfs")].toDouble(), -9);
