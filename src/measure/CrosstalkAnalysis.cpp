@@ -30,16 +30,18 @@ Measured<CrosstalkResult> AnalyseCrosstalk(const std::vector<std::vector<double>
     const std::size_t other = 1 - driven;
     if (std::string problem = RecordingProblem(channels[driven], kSilenceDbfs); !problem.empty())
         return problem;
-    // A digital zero in the other channel leaves no crosstalk to measure, only a bound.
+    const LineSpectrum drivenSpectrum(channels[driven], sampleRate);
+    const double frequency = drivenSpectrum.PeakFrequency(kBandLowHz, std::min(kBandHighHz, sampleRate / 2));
+    // Nothing at all leaked: the crosstalk is none, whatever the driven level.
+    if (std::all_of(channels[other].begin(), channels[other].end(), [](double sample) { return sample == 0; }))
+        return CrosstalkResult{driven, other, frequency, -std::numeric_limits<double>::infinity(), true};
     if (std::string problem = RecordingProblem(channels[other], -std::numeric_limits<double>::infinity());
         !problem.empty())
-        return "'s undriven channel " + problem;
+        return "has an undriven channel that " + problem;
 
-    const LineSpectrum drivenSpectrum(channels[driven], sampleRate);
     const LineSpectrum otherSpectrum(channels[other], sampleRate);
-    const double frequency = drivenSpectrum.PeakFrequency(kBandLowHz, std::min(kBandHighHz, sampleRate / 2));
     return CrosstalkResult{driven, other, frequency,
-                           PowerRatioDb(otherSpectrum.LinePower(frequency), drivenSpectrum.LinePower(frequency))};
+                           PowerRatioDb(otherSpectrum.LinePower(frequency), drivenSpectrum.LinePower(frequency)), false};
 }
 
 } // namespace sonarith::measure

@@ -54,6 +54,13 @@ JsonObject& JsonObject::Add(std::string_view key, double value)
     return *this;
 }
 
+JsonObject& JsonObject::AddFlag(std::string_view key, bool value)
+{
+    Key(key);
+    members_ += value ? "true" : "false";
+    return *this;
+}
+
 JsonObject& JsonObject::Add(std::string_view key, std::string_view text)
 {
     Key(key);

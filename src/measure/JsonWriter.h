@@ -14,6 +14,8 @@ public:
     JsonObject& Add(std::string_view key, double value);
     JsonObject& Add(std::string_view key, std::string_view text);
     JsonObject& Add(std::string_view key, const char* text) { return Add(key, std::string_view(text)); }
+    // A separate name: an overload on bool would take integers and pointers too.
+    JsonObject& AddFlag(std::string_view key, bool value);
     JsonObject& Add(std::string_view key, std::span<const double> values);
     JsonObject& Add(std::string_view key, std::span<const JsonObject> objects);
     // The object's text, without a line end.

@@ -20,6 +20,8 @@ constexpr double kDynamicRangeLevelDbfs = -60;
 constexpr double kDynamicRangeTolerance = 1;
 // Where the response's table reads its level.
 constexpr double kLevelHz = 1000;
+// What a figure of minus infinity reads as: a channel of zeros, as a perfect loop gives.
+constexpr const char* kDigitalSilence = "digital silence";
 
 std::string Fixed(double value, int decimals, const char* unit)
 {
@@ -159,10 +161,15 @@ std::string AnalyseChannel(const TestSettings& settings, const std::vector<doubl
             .Add("rms_dbfs_a", noise.rmsDbfsA)
             .Add("peak_dbfs", noise.peakDbfs)
             .Add("band_low_hz", kBandLowHz)
-            .Add("band_high_hz", noise.bandHighHz);
-        result.figures.insert(result.figures.end(), {{"Noise", Fixed(noise.rmsDbfs, 1, "dBFS") + VoltageLevels(noise.rmsDbfs, inputVolts)},
-                                                     {"Noise (A)", Fixed(noise.rmsDbfsA, 1, "dBFS(A)")},
-                                                     {"Peak", Fixed(noise.peakDbfs, 1, "dBFS")}});
+            .Add("band_high_hz", noise.bandHighHz)
+            .AddFlag("digital_silence", noise.digitalSilence);
+        if (noise.digitalSilence)
+            result.figures.insert(result.figures.end(),
+                                  {{"Noise", kDigitalSilence}, {"Noise (A)", kDigitalSilence}, {"Peak", kDigitalSilence}});
+        else
+            result.figures.insert(result.figures.end(), {{"Noise", Fixed(noise.rmsDbfs, 1, "dBFS") + VoltageLevels(noise.rmsDbfs, inputVolts)},
+                                                         {"Noise (A)", Fixed(noise.rmsDbfsA, 1, "dBFS(A)")},
+                                                         {"Peak", Fixed(noise.peakDbfs, 1, "dBFS")}});
         return {};
     }
     case TestKind::Imd: {
@@ -216,9 +223,10 @@ MeasurementResult AnalyseRun(const TestSettings& settings, const std::vector<std
         channel.Add("channel", ChannelName(crosstalk.channel))
             .Add("driven", ChannelName(crosstalk.driven))
             .Add("frequency_hz", crosstalk.frequencyHz)
-            .Add("crosstalk_db", crosstalk.crosstalkDb);
+            .Add("crosstalk_db", crosstalk.crosstalkDb)
+            .AddFlag("digital_silence", crosstalk.digitalSilence);
         top.Add("channels", std::span(&channel, 1));
-        result.figures = {{"Crosstalk", Fixed(crosstalk.crosstalkDb, 1, "dB")},
+        result.figures = {{"Crosstalk", crosstalk.digitalSilence ? kDigitalSilence : Fixed(crosstalk.crosstalkDb, 1, "dB")},
                           {"Driven", std::string(ChannelName(crosstalk.driven)) + ", at " +
                                          Fixed(crosstalk.frequencyHz, 1, "Hz")}};
     } else {

@@ -39,9 +39,12 @@ QByteArray ReadSmallFile(const QString& path)
     return file.readAll();
 }
 
-QString Decibels(double value, const char* what)
+// A figure saved as null is minus infinity: a channel of digital zeros.
+QString Decibels(const QJsonValue& value, const char* what)
 {
-    return QStringLiteral("%1 %2").arg(QString::number(value, 'f', 1), QLatin1String(what));
+    if (value.isNull())
+        return QStringLiteral("digital silence");
+    return QStringLiteral("%1 %2").arg(QString::number(value.toDouble(), 'f', 1), QLatin1String(what));
 }
 
 // The figure the list shows for a run: a response's latency, a tone's THD+N, and so on.
@@ -51,13 +54,13 @@ QString Headline(const QString& kind, const QJsonObject& json)
         return QStringLiteral("latency %1 ms").arg(QString::number(json[QLatin1String("latency_seconds")].toDouble() * 1000, 'f', 2));
     const QJsonObject first = json[QLatin1String("channels")].toArray().first().toObject();
     if (kind == QLatin1String("tone"))
-        return QStringLiteral("THD+N ") + Decibels(first[QLatin1String("thd_n_db")].toDouble(), "dB");
+        return QStringLiteral("THD+N ") + Decibels(first[QLatin1String("thd_n_db")], "dB");
     if (kind == QLatin1String("noise"))
-        return QStringLiteral("noise ") + Decibels(first[QLatin1String("rms_dbfs_a")].toDouble(), "dBFS(A)");
+        return QStringLiteral("noise ") + Decibels(first[QLatin1String("rms_dbfs_a")], "dBFS(A)");
     if (kind == QLatin1String("imd"))
-        return QStringLiteral("IMD ") + Decibels(first[QLatin1String("imd_db")].toDouble(), "dB");
+        return QStringLiteral("IMD ") + Decibels(first[QLatin1String("imd_db")], "dB");
     if (kind == QLatin1String("crosstalk"))
-        return QStringLiteral("crosstalk ") + Decibels(first[QLatin1String("crosstalk_db")].toDouble(), "dB");
+        return QStringLiteral("crosstalk ") + Decibels(first[QLatin1String("crosstalk_db")], "dB");
     return {};
 }
 

@@ -5,6 +5,7 @@
 #include "measure/RecordingCheck.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace sonarith::measure {
@@ -20,13 +21,18 @@ Measured<NoiseResult> AnalyseNoise(std::span<const double> samples, double sampl
     if (samples.size() < kFewestSamples)
         return "is too short for a noise measurement: " + std::to_string(samples.size()) + " samples, at least " +
                std::to_string(kFewestSamples) + " needed";
+    NoiseResult result{};
+    result.bandHighHz = std::min(kBandHighHz, sampleRate / 2);
+    if (std::all_of(samples.begin(), samples.end(), [](double sample) { return sample == 0; })) {
+        result.rmsDbfs = result.rmsDbfsA = result.peakDbfs = -std::numeric_limits<double>::infinity();
+        result.digitalSilence = true;
+        return result;
+    }
     // A converter's own noise may lie far below any level a signal check would ask for: only
-    // a digital zero is refused.
+    // clipping is refused.
     if (std::string problem = RecordingProblem(samples, -std::numeric_limits<double>::infinity()); !problem.empty())
         return problem;
     const LineSpectrum spectrum(samples, sampleRate);
-    NoiseResult result{};
-    result.bandHighHz = std::min(kBandHighHz, sampleRate / 2);
     result.rmsDbfs = MeanSquareDbfs(spectrum.BandPower(kBandLowHz, result.bandHighHz));
     result.rmsDbfsA = MeanSquareDbfs(spectrum.BandPower(kBandLowHz, result.bandHighHz, AWeightingPowerGain));
     double peak = 0;

@@ -11,6 +11,9 @@ struct NoiseResult {
     double rmsDbfsA;  // the same band, A-weighted
     double peakDbfs;  // the largest sample
     double bandHighHz;
+    // Every sample zero, as a perfect 16-bit loop brings silence back: the three levels are
+    // minus infinity. That is the measurement, not a fault.
+    bool digitalSilence;
 };
 
 // A record's noise: its level in the band, plain and A-weighted, from its Blackman-Harris

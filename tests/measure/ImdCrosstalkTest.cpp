@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -86,6 +87,37 @@ TEST(CrosstalkAnalysisTest, MatchesTheKnownLeak)
         EXPECT_EQ(result.driven, c.driven);
         EXPECT_NEAR(result.frequencyHz, c.hz, 1e-3);
         EXPECT_NEAR(result.crosstalkDb, c.leakDb, 0.1) << c.hz;
+    }
+}
+
+// A perfect loop leaks nothing: the undriven channel all zeros is a crosstalk of minus
+// infinity. A driven channel with nothing to measure, or an undriven one that clips, is refused.
+TEST(CrosstalkAnalysisTest, AnUndrivenDigitalZeroIsNoCrosstalkAtAll)
+{
+    std::vector<std::vector<double>> channels(2, std::vector<double>(std::size_t(2 * kRate), 0.0));
+    AddSine(channels[1], 1000, 0.5, kRate);
+    auto measured = AnalyseCrosstalk(channels, kRate);
+    ASSERT_TRUE(std::holds_alternative<CrosstalkResult>(measured)) << std::get<std::string>(measured);
+    const CrosstalkResult& result = std::get<CrosstalkResult>(measured);
+    EXPECT_EQ(result.driven, 1u);
+    EXPECT_EQ(result.channel, 0u);
+    EXPECT_NEAR(result.frequencyHz, 1000, 1e-3);
+    EXPECT_EQ(result.crosstalkDb, -std::numeric_limits<double>::infinity());
+    EXPECT_TRUE(result.digitalSilence);
+
+    std::vector<std::vector<double>> clipping = channels;
+    clipping[0][500] = clipping[0][501] = -1.0;
+    const struct {
+        std::vector<std::vector<double>> channels;
+        std::string says;
+    } refused[] = {
+        {std::vector<std::vector<double>>(2, std::vector<double>(std::size_t(2 * kRate), 0.0)), "is silent"},
+        {clipping, "has an undriven channel that clips"},
+    };
+    for (const auto& c : refused) {
+        auto problem = AnalyseCrosstalk(c.channels, kRate);
+        ASSERT_TRUE(std::holds_alternative<std::string>(problem)) << c.says;
+        EXPECT_EQ(std::get<std::string>(problem).rfind(c.says, 0), 0u) << std::get<std::string>(problem);
     }
 }
 

@@ -116,16 +116,39 @@ TEST_F(LiveLoop, ThroughTheLoopbackEveryFigureIsAPerfectSixteenBitLoops)
     }
 }
 
-TEST_F(LiveLoop, ALoopThatReturnsSilenceOrClipsIsRefusedAndItsRecordingKept)
+// The object of a channel's figures that starts with the text given, or nothing.
+std::string ChannelObject(const std::string& json, const std::string& start)
 {
-    // A perfect loop adds no noise and no crosstalk: what the analyses get is digital silence.
+    const std::size_t at = json.find(start);
+    return at == std::string::npos ? std::string() : json.substr(at, json.find('}', at) + 1 - at);
+}
+
+// A perfect loop adds no noise and no crosstalk: digital silence is its result, not a fault.
+void ExpectDigitalSilence(const ProgramRun& noise, const ProgramRun& crosstalk)
+{
+    ASSERT_EQ(noise.exitStatus, 0) << noise.err;
+    for (const char* channel : {"left", "right"})
+        EXPECT_EQ(ChannelObject(noise.out, std::string("{\"channel\":\"") + channel),
+                  std::string("{\"channel\":\"") + channel +
+                      "\",\"rms_dbfs\":null,\"rms_dbfs_a\":null,\"peak_dbfs\":null,\"band_low_hz\":20,"
+                      "\"band_high_hz\":20000,\"digital_silence\":true}")
+            << noise.out;
+    ASSERT_EQ(crosstalk.exitStatus, 0) << crosstalk.err;
+    for (const char* pair :
+         {"{\"channel\":\"right\",\"driven\":\"left\",", "{\"channel\":\"left\",\"driven\":\"right\","}) {
+        const std::string object = ChannelObject(crosstalk.out, pair);
+        ASSERT_FALSE(object.empty()) << pair << " in " << crosstalk.out;
+        EXPECT_NEAR(JsonNumber(object, "frequency_hz"), 1000, 1e-3);
+        EXPECT_NE(object.find(",\"crosstalk_db\":null,\"digital_silence\":true}"), std::string::npos) << object;
+    }
+}
+
+TEST_F(LiveLoop, APerfectLoopsNoiseAndCrosstalkAreDigitalSilenceAndAClipIsRefused)
+{
     const ProgramRun noise = Measure({"noise", "--audio=loopback", "--save-recording", Path("noise.wav")});
-    EXPECT_EQ(noise.exitStatus, 1);
-    EXPECT_NE(noise.err.find("is silent"), std::string::npos) << noise.err;
-    EXPECT_TRUE(std::filesystem::exists(Path("noise.wav")));
     const ProgramRun crosstalk = Measure({"crosstalk", "--audio=loopback", "--save-recording", Path("both.wav")});
-    EXPECT_EQ(crosstalk.exitStatus, 1);
-    EXPECT_NE(crosstalk.err.find("silent"), std::string::npos) << crosstalk.err;
+    ExpectDigitalSilence(noise, crosstalk);
+    EXPECT_TRUE(std::filesystem::exists(Path("noise.wav")));
     // Both sides' runs, one after the other.
     const ProgramRun both = RunProgram({"soxi", "-D", Path("both.wav")});
     EXPECT_GT(std::stod(both.out), 2 * 2.5) << both.out;
@@ -185,6 +208,15 @@ TEST_F(LiveLoopOnServer, TheNullSinksMonitorIsAPerfectLoopToo)
     ASSERT_EQ(tone.exitStatus, 0) << tone.err;
     EXPECT_NEAR(JsonNumber(tone.out, "level_dbfs"), -1, 1e-3);
     EXPECT_NEAR(JsonNumber(tone.out, "thd_n_db"), PerfectLoop(-1).thdNDb, 0.3);
+    EXPECT_FALSE(StreamsOnServer());
+}
+
+TEST_F(LiveLoopOnServer, TheNullSinksNoiseAndCrosstalkAreDigitalSilence)
+{
+    const ProgramRun noise = Measure({"noise", "--audio=server", "--seconds", "1"}, sink.name, sink.name + ".monitor");
+    const ProgramRun crosstalk =
+        Measure({"crosstalk", "--audio=server", "--seconds", "1"}, sink.name, sink.name + ".monitor");
+    ExpectDigitalSilence(noise, crosstalk);
     EXPECT_FALSE(StreamsOnServer());
 }
 

@@ -214,9 +214,9 @@ TEST_F(MeasureCommandTest, BadInputIsRefusedAndWritesNothing)
         {{"sweep", "--out", out, "--end-hz", "30000"}, 2, "half the sample rate"},
         {{"tone", "--in", Path("blip.wav"), "--out", out}, 1, "too short"},
         {{"tone", "--in", Path("silent.wav"), "--out", out}, 1, "silent"},
-        {{"noise", "--in", Path("silent.wav"), "--out", out}, 1, "silent"},
         {{"imd", "--in", Path("stimulus.wav"), "--standard", "ccir", "--out", out}, 2, "sonarith-cli measure imd: --standard"},
         {{"crosstalk", "--in", Path("blip.wav"), "--out", out}, 1, "two channels"},
+        {{"crosstalk", "--in", Path("silent.wav"), "--out", out}, 1, "the recording is silent"},
         {{"frequency"}, 2, "subcommand"},
     };
     for (const auto& c : cases) {
@@ -274,6 +274,33 @@ TEST_F(MeasureCommandTest, ToneNoiseImdAndCrosstalkWriteTheirFigures)
     ASSERT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_NE(run.out.find("\"channel\":\"mono\",\"standard\":\"smpte\""), std::string::npos) << run.out;
     EXPECT_NEAR(JsonNumber(run.out, "imd_db"), 20 * std::log10(std::sqrt(2.0) / 1000), 0.1);
+}
+
+// A channel of digital zeros is a result: no noise, no crosstalk, written as null levels
+// and said in so many words.
+TEST_F(MeasureCommandTest, ADigitalSilentChannelReadsAsDigitalSilence)
+{
+    // A tone on the left, nothing at all on the right, in 16 bits as a device loop records
+    // (undithered, which would fill the right with noise).
+    Sox({"-D", "-r", "44100", "-c", "2", "-n", "-b", "16", Path("left.wav"), "synth", "2", "sine", "1000", "remix", "1v0.5",
+         "0"});
+    ProgramRun run = Measure({"noise", "--in", Path("left.wav"), "--out", Path("noise.json")});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const std::string noise = ReadText(Path("noise.json"));
+    const std::size_t right = noise.find("{\"channel\":\"right\",");
+    ASSERT_NE(right, std::string::npos) << noise;
+    EXPECT_NE(noise.find("\"rms_dbfs\":null,\"rms_dbfs_a\":null,\"peak_dbfs\":null,", right), std::string::npos)
+        << noise;
+    EXPECT_NE(noise.find("\"digital_silence\":true}", right), std::string::npos) << noise;
+    // The driven side is measured as ever.
+    EXPECT_LT(noise.find("\"digital_silence\":false}"), right) << noise;
+    EXPECT_NEAR(JsonNumber(noise, "peak_dbfs"), 20 * std::log10(0.5), 0.01);
+
+    run = Measure({"crosstalk", "--in", Path("left.wav")});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("{\"channels\":[{\"channel\":\"right\",\"driven\":\"left\",", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find(",\"crosstalk_db\":null,\"digital_silence\":true}]}\n"), std::string::npos) << run.out;
+    EXPECT_NEAR(JsonNumber(run.out, "frequency_hz"), 1000, 1e-3);
 }
 
 TEST_F(MeasureCommandTest, HelpListsTheCommands)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -54,11 +55,28 @@ TEST(NoiseAnalysisTest, AWeightingMatchesTheStandardsTable)
     }
 }
 
-TEST(NoiseAnalysisTest, RefusesADigitalZero)
+// A perfect loop's silence is all zeros: a result of minus infinity, which clipping is not.
+TEST(NoiseAnalysisTest, ReadsADigitalZeroAsDigitalSilenceAndRefusesClipping)
 {
-    auto measured = AnalyseNoise(std::vector<double>(48000, 0.0), 48000);
+    const NoiseResult zero = Measure(std::vector<double>(48000, 0.0), 48000);
+    EXPECT_TRUE(zero.digitalSilence);
+    for (const double level : {zero.rmsDbfs, zero.rmsDbfsA, zero.peakDbfs})
+        EXPECT_EQ(level, -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(zero.bandHighHz, 20000);
+
+    // One step of a 16-bit converter is noise, however little.
+    std::vector<double> oneStep(48000, 0.0);
+    oneStep[100] = 1.0 / 32768;
+    const NoiseResult step = Measure(oneStep, 48000);
+    EXPECT_FALSE(step.digitalSilence);
+    EXPECT_NEAR(step.peakDbfs, 20 * std::log10(1.0 / 32768), 1e-9);
+    EXPECT_TRUE(std::isfinite(step.rmsDbfs));
+
+    std::vector<double> clipped(48000, 0.0);
+    clipped[10] = clipped[11] = 1.0;
+    auto measured = AnalyseNoise(clipped, 48000);
     ASSERT_TRUE(std::holds_alternative<std::string>(measured));
-    EXPECT_NE(std::get<std::string>(measured).find("silent"), std::string::npos);
+    EXPECT_NE(std::get<std::string>(measured).find("clips"), std::string::npos);
 }
 
 } // namespace

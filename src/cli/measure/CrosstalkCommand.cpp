@@ -37,7 +37,8 @@ std::optional<JsonObject> Crosstalk(const AudioRecording& recording)
         .Add("channel", ChannelName(crosstalk.channel, count))
         .Add("driven", ChannelName(crosstalk.driven, count))
         .Add("frequency_hz", crosstalk.frequencyHz)
-        .Add("crosstalk_db", crosstalk.crosstalkDb);
+        .Add("crosstalk_db", crosstalk.crosstalkDb)
+        .AddFlag("digital_silence", crosstalk.digitalSilence);
 }
 
 int MeasureFile(const CrosstalkOptionValues& options)
@@ -104,9 +105,10 @@ MeasureCommand DeclareCrosstalkCommand(CLI::App& measure)
         "crosstalk",
         std::string("Measures crosstalk in a two-channel recording of a tone on one side: the louder channel is the "
                     "driven one; crosstalk_db is the driven tone's level in the other channel re the driven channel, "
-                    "in the tone's narrow band only (noise and other signals do not count). With devices it drives "
-                    "the left side, then the right, and reports both (--save-recording keeps the two recordings one "
-                    "after the other). ") +
+                    "in the tone's narrow band only (noise and other signals do not count); an undriven channel of "
+                    "digital zeros reads crosstalk_db as null (minus infinity) and digital_silence as true. With "
+                    "devices it drives the left side, then the right, and reports both (--save-recording keeps the "
+                    "two recordings one after the other). ") +
             kLiveLoopLimits);
     app->add_option("--in", options->in, "the recording (WAV or any file libsndfile reads)");
     DeclareLiveLoopOptions(*app, options->live);

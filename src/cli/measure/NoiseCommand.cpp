@@ -21,8 +21,9 @@ MeasureCommand DeclareNoiseCommand(CLI::App& measure)
     CLI::App* app = measure.add_subcommand(
         "noise", std::string("Measures a recording of a device's noise per channel: rms_dbfs (20 Hz to 20 kHz), "
                              "rms_dbfs_a (the same band A-weighted, IEC 61672) and peak_dbfs (the largest sample), "
-                             "where a full-scale sine's RMS is 0 dBFS. With devices it plays silence and measures the "
-                             "input's last seconds. ") +
+                             "where a full-scale sine's RMS is 0 dBFS; a channel of digital zeros reads its three "
+                             "levels as null (minus infinity) and digital_silence as true. With devices it plays "
+                             "silence and measures the input's last seconds. ") +
                      kLiveLoopLimits);
     DeclareChannelAnalysisOptions(*app, options->files);
     app->add_option("--seconds", options->seconds, "with devices: the seconds of silence measured")
@@ -42,7 +43,8 @@ MeasureCommand DeclareNoiseCommand(CLI::App& measure)
                         .Add("rms_dbfs_a", noise.rmsDbfsA)
                         .Add("peak_dbfs", noise.peakDbfs)
                         .Add("band_low_hz", sonarith::measure::kBandLowHz)
-                        .Add("band_high_hz", noise.bandHighHz);
+                        .Add("band_high_hz", noise.bandHighHz)
+                        .AddFlag("digital_silence", noise.digitalSilence);
                     return std::string();
                 });
             }};

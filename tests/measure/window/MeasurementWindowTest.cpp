@@ -149,6 +149,39 @@ TEST_F(MeasurementWindowTest, KeepsAToneWithItsDistortion)
     EXPECT_GE(window->ui.figuresTable->rowCount(), 5);
 }
 
+// The loopback adds no noise and no crosstalk: the window says so in words, not as a number.
+TEST_F(MeasurementWindowTest, ShowsAPerfectLoopsNoiseAndCrosstalkAsDigitalSilence)
+{
+    const struct {
+        TestKind kind;
+        const char* figure; // the JSON's, saved as null
+        const char* headline;
+        int otherRows; // of the figures table: all but these read "digital silence"
+    } cases[] = {{TestKind::Noise, "rms_dbfs_a", "noise digital silence", 0},
+                 {TestKind::Crosstalk, "crosstalk_db", "crosstalk digital silence", 1}};
+    for (const auto& c : cases) {
+        window->ui.testPopup->setCurrentIndex(int(c.kind));
+        window->ui.noiseLengthField->setValue(0.5);
+        RunToTheEnd();
+        const QStringList files =
+            KeptFiles().filter(QStringLiteral("-%1.json").arg(QLatin1String(TestKindName(c.kind))));
+        ASSERT_EQ(files.size(), 1) << c.headline;
+        const QJsonObject channel = Json(files[0])[QStringLiteral("channels")].toArray().first().toObject();
+        EXPECT_TRUE(channel[QLatin1String(c.figure)].isNull()) << c.figure;
+        EXPECT_TRUE(channel[QStringLiteral("digital_silence")].toBool()) << c.figure;
+        bool listed = false;
+        for (const auto& run : window->savedRuns())
+            listed = listed || run.headline == QLatin1String(c.headline);
+        EXPECT_TRUE(listed) << c.headline;
+        const int rows = window->ui.figuresTable->rowCount();
+        int silent = 0;
+        for (int row = 0; row < rows; ++row)
+            silent += window->ui.figuresTable->item(row, 1)->text() == QStringLiteral("digital silence");
+        EXPECT_GT(rows, 0);
+        EXPECT_EQ(silent, rows - c.otherRows) << c.headline;
+    }
+}
+
 TEST_F(MeasurementWindowTest, DrawsTheReferenceAsASecondCurveAndReadsTheDifference)
 {
     RunShortResponse();
