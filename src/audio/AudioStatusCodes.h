@@ -11,8 +11,10 @@ inline constexpr AudioStatus kAudioParameterError = -50;
 inline constexpr AudioStatus kAudioBadDevice = 0x21646576;           // '!dev'
 // The device has no such property (no input volume, no play-through).
 inline constexpr AudioStatus kAudioUnknownProperty = 0x77686f3f;     // 'who?'
-// The sound server cannot be reached, or went away.
+// The sound server cannot be reached, or went away (its connection closed).
 inline constexpr AudioStatus kAudioServerNotRunning = 0x73746f70;    // 'stop'
+// The sound server is there but stopped answering (stopped, hung), and was given up on.
+inline constexpr AudioStatus kAudioServerNotAnswering = 0x68756e67;  // 'hung'
 // The server refused a request for another reason (its message is in the log).
 inline constexpr AudioStatus kAudioServerError = 0x73727672;         // 'srvr'
 // The stream format is not 16-bit signed linear PCM in machine order.
@@ -35,5 +37,12 @@ inline constexpr AudioStatus kAudioQueueNoLevels = -66685;
 // What a stream's device fault (StreamQueue::DeviceFault) means, for messages.
 inline const char* StreamFaultText(AudioStatus fault)
 {
-    return fault == kAudioServerNotRunning ? "the sound server went away" : "the device failed";
+    switch (fault) {
+    case kAudioServerNotRunning:
+        return "the sound server went away";
+    case kAudioServerNotAnswering:
+        return "the sound server stopped answering";
+    default:
+        return "the device failed";
+    }
 }

@@ -98,6 +98,11 @@ bool PulseServer::ContextReady() const
     return context_ && pa_context_get_state(context_) == PA_CONTEXT_READY && directory_.Loaded();
 }
 
+AudioStatus PulseServer::LossStatus() const
+{
+    return unanswered_ ? kAudioServerNotAnswering : kAudioServerNotRunning;
+}
+
 bool PulseServer::Connected()
 {
     Lock lock(*this);
@@ -140,6 +145,7 @@ void PulseServer::GiveUp(const char* doing)
 {
     sonarith::Log("Sound server: no answer to %s within %ld s: taken as gone", doing, kAnswerSeconds);
     gaveUp_ = true;
+    unanswered_ = true;
     // Disconnecting fails every stream on the server, as the server's death would.
     StopHeartbeat();
     if (context_)
@@ -220,16 +226,20 @@ AudioStatus PulseServer::Connect(std::string* error)
         if (state == PA_CONTEXT_READY && !directory_.Asked())
             directory_.Load(context_, mainloop_);
         if (directory_.Loaded()) {
+            unanswered_ = false;
             Beat();
             return kAudioNoError;
         }
-        if (!PA_CONTEXT_IS_GOOD(state) || directory_.LoadFailed())
+        if (!PA_CONTEXT_IS_GOOD(state) || directory_.LoadFailed()) {
+            unanswered_ = false;
             return fail(pa_strerror(pa_context_errno(context_)));
+        }
         if (abandoned_) {
             DropContext();
             return fail(kAbandoned);
         }
         if (deadline.passed()) {
+            unanswered_ = true;
             DropContext();
             return fail(noAnswer);
         }
@@ -240,7 +250,7 @@ AudioStatus PulseServer::Connect(std::string* error)
 AudioStatus PulseServer::Failure(const char* request)
 {
     if (!ContextReady())
-        return kAudioServerNotRunning;
+        return LossStatus();
     return LogFailure(context_, request) == PA_ERR_NOENTITY ? kAudioBadDevice : kAudioServerError;
 }
 

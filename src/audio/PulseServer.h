@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -96,6 +97,9 @@ public:
     pa_context* Context() { return context_; }
     // Connected, and what the server has is known.
     bool ContextReady() const;
+    // Why there is no connection: kAudioServerNotAnswering while the server was last given up
+    // on for not answering, else kAudioServerNotRunning. Any thread, lock or not.
+    AudioStatus LossStatus() const;
     // The status for the context's last error, logged with what was being done.
     AudioStatus Failure(const char* request);
 
@@ -134,5 +138,9 @@ private:
     std::map<ModuleHandle, ModuleRequest> modules_; // stable: the library's callbacks hold them
     ModuleHandle nextModule_ = 1;
     bool gaveUp_ = false;
+    // The server did not answer the heartbeat or the last attempt. It outlives gaveUp_, which
+    // the connector's next attempt takes: a frozen server stays frozen, not gone, until an
+    // attempt connects or finds the socket closed.
+    std::atomic<bool> unanswered_{false};
     bool abandoned_ = false;
 };

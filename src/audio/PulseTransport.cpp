@@ -49,7 +49,7 @@ private:
 
 AudioStatus PulseLink::LostStatus() const
 {
-    return server_.ContextReady() ? kAudioBadDevice : kAudioServerNotRunning;
+    return server_.ContextReady() ? kAudioBadDevice : server_.LossStatus();
 }
 
 void PulseLink::StateChanged(pa_stream* stream, void* userdata)
@@ -137,7 +137,7 @@ AudioStatus PulseLink::Connect(const std::string& uid)
     const bool output = queue_.Side() == AudioSide::Output;
     PulseServer::Lock lock(server_);
     if (!server_.ContextReady())
-        return kAudioServerNotRunning;
+        return server_.LossStatus();
 
     const pa_sample_spec sampleFormat{PA_SAMPLE_S16NE, std::uint32_t(format.mSampleRate),
                                       std::uint8_t(format.mChannelsPerFrame)};
@@ -182,8 +182,7 @@ AudioStatus PulseLink::Connect(const std::string& uid)
             break;
         pa_threaded_mainloop_wait(server_.Mainloop());
     }
-    const AudioStatus status = server_.ContextReady() ? server_.Failure("starting a stream")
-                                                      : kAudioServerNotRunning;
+    const AudioStatus status = server_.Failure("starting a stream");
     Release();
     return status == kAudioNoError ? kAudioQueueCannotStart : status;
 }

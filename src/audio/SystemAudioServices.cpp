@@ -255,7 +255,7 @@ AudioStatus SystemAudioServices::Route(AudioSide side, const std::string& uid,
         return kAudioNoError;
     }
     if (!ServerReachable())
-        return server_ ? kAudioServerNotRunning : kAudioBadDevice;
+        return server_ ? server_->LossStatus() : kAudioBadDevice;
     PulseDevice device;
     const AudioStatus status = server_->FindDevice(side == AudioSide::Output, uid, device);
     if (status != kAudioNoError)

@@ -25,9 +25,11 @@ RecordingActions::RecordingActions(QWidget& window, Preferences& preferences, Us
                                    Recorder& recorder)
     : window_(window), preferences_(preferences), dialogs_(dialogs), recorder_(recorder)
 {
+    // The window is told first: a message box waits for the user, and meanwhile the window
+    // behind it must not go on saying it records.
     recorder_.drainFailed = [this](const RecorderStatus& status) {
-        ReportError(status.error);
         emit stateChanged();
+        ReportError(status.error);
     };
 }
 
@@ -59,9 +61,9 @@ void RecordingActions::startRecording()
     const RecorderStatus status = OpenRecording(recorder_, QFile::encodeName(path).toStdString());
     if (status.ok())
         RememberFolder(preferences_, kind, path);
-    else
-        ReportError(status.error);
     emit stateChanged();
+    if (!status.ok())
+        ReportError(status.error);
 }
 
 void RecordingActions::stopRecording()
@@ -69,9 +71,9 @@ void RecordingActions::stopRecording()
     if (!IsRecording(recorder_))
         return;
     const RecorderStatus status = FinishRecording(recorder_);
+    emit stateChanged();
     if (!status.ok())
         ReportError(status.error);
-    emit stateChanged();
 }
 
 void RecordingActions::finishAtQuit()

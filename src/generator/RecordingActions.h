@@ -34,7 +34,7 @@ public:
     bool validateMenuItem(const QAction& item) const;
 
 signals:
-    // A recording opened or ended.
+    // A recording opened or ended; sent before any message about it is shown.
     void stateChanged();
 
 private:

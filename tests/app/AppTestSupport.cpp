@@ -42,6 +42,8 @@ QString ScriptedDialogs::openFileName(QWidget*, const FileQuestion& question)
 void ScriptedDialogs::showError(QWidget*, const QString& title, const QString& text)
 {
     errors << title + QStringLiteral(": ") + text;
+    if (whileShown)
+        whileShown();
 }
 
 void ScriptedDialogs::showNotice(QWidget* parent, const QString& title, const QString& text)

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,8 @@ public:
     std::vector<FileQuestion> asked; // what each file dialog asked
     QStringList proposedNames;       // the names the save dialogs started with, in order
     QStringList errors;              // "title: text" of every message box, modal or not
+    // Runs as each message box is shown: what the user sees behind it while it is open.
+    std::function<void()> whileShown;
 };
 
 // Stands in for the user's PDF viewer: records what it was handed and answers as told.

@@ -141,14 +141,24 @@ TEST_F(RecordingTest, AFailedWriteDuringARecordingTellsTheUserAndLeavesAValidFil
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &unlimited), 0);
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     const rlimit limited{kFileLimit, unlimited.rlim_max};
+    QString statusBehindTheMessage;
+    bool startEnabledBehindTheMessage = false;
+    fixture.dialogs.whileShown = [&] {
+        statusBehindTheMessage = fixture.app().windowControl().statusLine->text();
+        startEnabledBehindTheMessage = Start().isEnabled();
+    };
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
     fixture.PumpOutput(2);
     DrainOnTimer(fixture.app().recorder());
     ::setrlimit(RLIMIT_FSIZE, &unlimited);
     std::signal(SIGXFSZ, previousHandler);
+    fixture.dialogs.whileShown = nullptr;
 
     EXPECT_FALSE(IsRecording(fixture.app().recorder()));
     ASSERT_EQ(fixture.dialogs.errors.size(), 1);
+    // The message waits for the user; the window behind it already says the recording ended.
+    EXPECT_EQ(statusBehindTheMessage.toStdString(), "2 channels playing on Speakers");
+    EXPECT_TRUE(startEnabledBehindTheMessage);
     EXPECT_TRUE(fixture.dialogs.errors[0].contains(QStringLiteral("take.wav"))) << qPrintable(fixture.dialogs.errors[0]);
     EXPECT_TRUE(Start().isEnabled());
     EXPECT_FALSE(Stop().isEnabled());

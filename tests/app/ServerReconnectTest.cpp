@@ -31,9 +31,13 @@ constexpr const char* kSinkName = "Null Output"; // the private server's sink "p
 // Well above the silence of a null sink's monitor, well below the generator's one tone.
 constexpr int kToneThreshold = 1000;
 constexpr std::uint64_t kSecondOfBytes = 44100 * 4;
-const QString kGoneNotice = QStringLiteral(
-    "The output device “Null Output” is gone: the sound server went away. Sonarith plays on it again as soon as it "
-    "is back.");
+// A killed server went away; a frozen one is still there but stopped answering.
+QString GoneNotice(bool killed)
+{
+    return QStringLiteral("The output device “Null Output” is gone: %1. Sonarith plays on it again as soon as it "
+                          "is back.")
+        .arg(killed ? QStringLiteral("the sound server went away") : QStringLiteral("the sound server stopped answering"));
+}
 const QString kBackNotice = QStringLiteral("The output device “Null Output” is back.");
 
 std::unique_ptr<AudioServices> ServicesOn(const PrivateServer& server)
@@ -122,7 +126,8 @@ void LoseAndBringBackTheServerWhileRecording(Loss loss)
         server.Kill();
     else
         server.Stop();
-    ASSERT_TRUE(WaitFor([&] { return window.outputNotice->text() == kGoneNotice; }));
+    const QString goneNotice = GoneNotice(loss == Loss::Killed);
+    ASSERT_TRUE(WaitFor([&] { return window.outputNotice->text() == goneNotice; }));
     EXPECT_TRUE(fixture.dialogs.errors.isEmpty()) << "no message box";
     QTest::qWait(1000); // the recording's last drain before the loss
     const std::uint64_t recordedAtLoss = app.recorder().recordedBytes;
@@ -132,7 +137,7 @@ void LoseAndBringBackTheServerWhileRecording(Loss loss)
     EXPECT_TRUE(window.outputNotice->text().isEmpty());
     window.outputPopup->setCurrentIndex(0);
     window.doInputDevice();
-    EXPECT_EQ(window.outputNotice->text(), kGoneNotice);
+    EXPECT_EQ(window.outputNotice->text(), goneNotice);
 
     if (loss == Loss::Killed)
         ASSERT_TRUE(server.Start());

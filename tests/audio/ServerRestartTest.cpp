@@ -196,8 +196,10 @@ TEST_F(ServerRestart, NoCallWaitsOnAServerThatFrozeWhileConnectedAndItIsFoundAga
 
     EXPECT_TRUE(runLoop.RunUntil(
         [&] {
-            return log.ContainsPart("Audio output stream on private stopped: the sound server went away") &&
-                   log.ContainsPart("Audio input stream on private.monitor stopped: the sound server went away") &&
+            // The server is still there: it is said to have stopped answering, not to have gone.
+            return log.Contains("Audio output stream on private stopped: the sound server stopped answering (status " +
+                                std::to_string(kAudioServerNotAnswering) + ")") &&
+                   log.ContainsPart("Audio input stream on private.monitor stopped: the sound server stopped answering") &&
                    changes == 1;
         },
         kPatience));

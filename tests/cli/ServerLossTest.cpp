@@ -25,9 +25,11 @@ enum class Loss { Killed, Frozen };
 struct LossCase {
     Loss loss;
     const char* name;
+    const char* reason; // what the commands say of the loss
 };
 
-constexpr LossCase kLosses[] = {{Loss::Killed, "killed"}, {Loss::Frozen, "frozen"}};
+constexpr LossCase kLosses[] = {{Loss::Killed, "killed", "the sound server went away"},
+                                {Loss::Frozen, "frozen", "the sound server stopped answering"}};
 
 void Lose(PrivateServer& server, Loss loss)
 {
@@ -64,7 +66,7 @@ TEST(ServerLoss, PlayEndsWhenTheServerIsGoneSaysHowMuchWasPlayedAndFails)
         EXPECT_EQ(run->exitStatus, 1) << run->err;
         EXPECT_NE(run->err.find("sonarith-cli play: the output stream stopped after "), std::string::npos) << run->err;
         EXPECT_NE(run->err.find(" s played, "), std::string::npos) << run->err;
-        EXPECT_NE(run->err.find(": the sound server went away\n"), std::string::npos) << run->err;
+        EXPECT_NE(run->err.find(std::string(": ") + entry.reason + "\n"), std::string::npos) << run->err;
         EXPECT_EQ(run->err.find(std::string(kLongRun) + " s played"), std::string::npos) << run->err;
         if (entry.loss == Loss::Frozen) {
             EXPECT_NE(run->err.find("Sound server: no answer to a heartbeat within 3 s: taken as gone"),
@@ -84,7 +86,7 @@ TEST(ServerLoss, ACaptureFailsAsSoonAsTheServerIsGone)
         ASSERT_TRUE(run) << "the capture went on after the server was " << entry.name;
         EXPECT_EQ(run->exitStatus, 1) << run->err;
         EXPECT_NE(run->err.find("private.monitor delivered "), std::string::npos) << run->err;
-        EXPECT_NE(run->err.find(" buffers, then its stream stopped: the sound server went away"), std::string::npos)
+        EXPECT_NE(run->err.find(std::string(" buffers, then its stream stopped: ") + entry.reason), std::string::npos)
             << run->err;
     }
 }
