@@ -8,6 +8,7 @@
 #include "measure/ImdAnalysis.h"
 #include "measure/NoiseAnalysis.h"
 #include "measure/ResponseTable.h"
+#include "measure/ResultFigures.h"
 #include "measure/SweepResponse.h"
 #include "measure/ToneAnalysis.h"
 
@@ -130,16 +131,7 @@ std::string AnalyseChannel(const TestSettings& settings, const std::vector<doubl
         if (auto* problem = std::get_if<std::string>(&measured))
             return *problem;
         const ToneResult& tone = std::get<ToneResult>(measured);
-        figures.Add("fundamental_hz", tone.fundamentalHz)
-            .Add("level_dbfs", tone.levelDbfs)
-            .Add("thd_db", tone.thdDb)
-            .Add("thd_percent", tone.thdPercent)
-            .Add("thd_n_db", tone.thdNDb)
-            .Add("thd_n_percent", tone.thdNPercent)
-            .Add("residual_dbfs", tone.residualDbfs)
-            .Add("harmonics_db", tone.harmonicsDb)
-            .Add("band_low_hz", kBandLowHz)
-            .Add("band_high_hz", tone.bandHighHz);
+        AddToneFigures(figures, tone);
         result.figures.insert(result.figures.end(),
                               {{"Fundamental", Fixed(tone.fundamentalHz, 2, "Hz")},
                                {"Level", Fixed(tone.levelDbfs, 2, "dBFS") + VoltageLevels(tone.levelDbfs, inputVolts)},
@@ -157,12 +149,7 @@ std::string AnalyseChannel(const TestSettings& settings, const std::vector<doubl
         if (auto* problem = std::get_if<std::string>(&measured))
             return *problem;
         const NoiseResult& noise = std::get<NoiseResult>(measured);
-        figures.Add("rms_dbfs", noise.rmsDbfs)
-            .Add("rms_dbfs_a", noise.rmsDbfsA)
-            .Add("peak_dbfs", noise.peakDbfs)
-            .Add("band_low_hz", kBandLowHz)
-            .Add("band_high_hz", noise.bandHighHz)
-            .AddFlag("digital_silence", noise.digitalSilence);
+        AddNoiseFigures(figures, noise);
         if (noise.digitalSilence)
             result.figures.insert(result.figures.end(),
                                   {{"Noise", kDigitalSilence}, {"Noise (A)", kDigitalSilence}, {"Peak", kDigitalSilence}});

@@ -1,6 +1,7 @@
 #include "cli/measure/ChannelAnalysis.h"
 #include "cli/measure/MeasureCommands.h"
 #include "measure/NoiseAnalysis.h"
+#include "measure/ResultFigures.h"
 
 #include <CLI/CLI.hpp>
 
@@ -39,12 +40,7 @@ MeasureCommand DeclareNoiseCommand(CLI::App& measure)
                     if (auto* problem = std::get_if<std::string>(&measured))
                         return *problem;
                     const auto& noise = std::get<sonarith::measure::NoiseResult>(measured);
-                    figures.Add("rms_dbfs", noise.rmsDbfs)
-                        .Add("rms_dbfs_a", noise.rmsDbfsA)
-                        .Add("peak_dbfs", noise.peakDbfs)
-                        .Add("band_low_hz", sonarith::measure::kBandLowHz)
-                        .Add("band_high_hz", noise.bandHighHz)
-                        .AddFlag("digital_silence", noise.digitalSilence);
+                    sonarith::measure::AddNoiseFigures(figures, noise);
                     return std::string();
                 });
             }};

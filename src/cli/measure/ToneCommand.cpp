@@ -1,5 +1,6 @@
 #include "cli/measure/ChannelAnalysis.h"
 #include "cli/measure/MeasureCommands.h"
+#include "measure/ResultFigures.h"
 #include "measure/ToneAnalysis.h"
 
 #include <CLI/CLI.hpp>
@@ -51,16 +52,7 @@ MeasureCommand DeclareToneCommand(CLI::App& measure)
                     if (auto* problem = std::get_if<std::string>(&measured))
                         return *problem;
                     const auto& tone = std::get<sonarith::measure::ToneResult>(measured);
-                    figures.Add("fundamental_hz", tone.fundamentalHz)
-                        .Add("level_dbfs", tone.levelDbfs)
-                        .Add("thd_db", tone.thdDb)
-                        .Add("thd_percent", tone.thdPercent)
-                        .Add("thd_n_db", tone.thdNDb)
-                        .Add("thd_n_percent", tone.thdNPercent)
-                        .Add("residual_dbfs", tone.residualDbfs)
-                        .Add("harmonics_db", tone.harmonicsDb)
-                        .Add("band_low_hz", sonarith::measure::kBandLowHz)
-                        .Add("band_high_hz", tone.bandHighHz);
+                    sonarith::measure::AddToneFigures(figures, tone);
                     return std::string();
                 });
             }};

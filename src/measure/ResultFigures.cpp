@@ -1,0 +1,29 @@
+#include "measure/ResultFigures.h"
+
+namespace sonarith::measure {
+
+void AddToneFigures(JsonObject& figures, const ToneResult& tone)
+{
+    figures.Add("fundamental_hz", tone.fundamentalHz)
+        .Add("level_dbfs", tone.levelDbfs)
+        .Add("thd_db", tone.thdDb)
+        .Add("thd_percent", tone.thdPercent)
+        .Add("thd_n_db", tone.thdNDb)
+        .Add("thd_n_percent", tone.thdNPercent)
+        .Add("residual_dbfs", tone.residualDbfs)
+        .Add("harmonics_db", tone.harmonicsDb)
+        .Add("band_low_hz", kBandLowHz)
+        .Add("band_high_hz", tone.bandHighHz);
+}
+
+void AddNoiseFigures(JsonObject& figures, const NoiseResult& noise)
+{
+    figures.Add("rms_dbfs", noise.rmsDbfs)
+        .Add("rms_dbfs_a", noise.rmsDbfsA)
+        .Add("peak_dbfs", noise.peakDbfs)
+        .Add("band_low_hz", kBandLowHz)
+        .Add("band_high_hz", noise.bandHighHz)
+        .AddFlag("digital_silence", noise.digitalSilence);
+}
+
+} // namespace sonarith::measure
