@@ -11,7 +11,6 @@ namespace sonarith::measure {
 
 namespace {
 
-constexpr std::size_t kFewestSamples = 8192;
 
 double MeanSquare(const std::vector<double>& samples)
 {

@@ -9,7 +9,6 @@ namespace sonarith::measure {
 
 namespace {
 
-constexpr std::size_t kFewestSamples = 8192;
 constexpr int kSmpteSidebandOrders = 4;
 // How far a tone may lie from its nominal frequency, as a share of it.
 constexpr double kToneTolerance = 0.01;

@@ -1,10 +1,16 @@
 #pragma once
 
+#include <cstddef>
+
 #include <functional>
 #include <span>
 #include <vector>
 
 namespace sonarith::measure {
+
+// The fewest samples a line-spectrum analysis takes: below this the spectrum's bins are too
+// coarse for the band's low end.
+inline constexpr std::size_t kFewestSamples = 8192;
 
 // The power spectrum of a whole record through a 7-term Blackman-Harris window (Albrecht,
 // "Tailoring of minimum sidelobe cosine-sum windows", 2001): its sidelobes lie near -180 dB,

@@ -69,7 +69,7 @@ QString Headline(const QString& kind, const QJsonObject& json)
 QString MeasurementsFolder()
 {
     QString data = qEnvironmentVariable("XDG_DATA_HOME");
-    // The base directory specification ignores a relative path.
+    // XDG_DATA_HOME must be an absolute path; a relative one is ignored as if unset.
     if (data.isEmpty() || QDir::isRelativePath(data))
         data = QDir::homePath() + QStringLiteral("/.local/share");
     return data + QStringLiteral("/sonarith/measurements");

@@ -10,12 +10,6 @@
 
 namespace sonarith::measure {
 
-namespace {
-
-constexpr std::size_t kFewestSamples = 8192;
-
-} // namespace
-
 Measured<NoiseResult> AnalyseNoise(std::span<const double> samples, double sampleRate)
 {
     if (samples.size() < kFewestSamples)

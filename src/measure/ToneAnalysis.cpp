@@ -7,13 +7,6 @@
 
 namespace sonarith::measure {
 
-namespace {
-
-// Below this the spectrum's bins are too coarse for the band's low end.
-constexpr std::size_t kFewestSamples = 8192;
-
-} // namespace
-
 Measured<ToneResult> AnalyseTone(std::span<const double> samples, double sampleRate)
 {
     if (samples.size() < kFewestSamples)
