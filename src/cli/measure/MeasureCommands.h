@@ -1,17 +1,13 @@
 #pragma once
 
-#include <functional>
-
-namespace CLI {
-class App;
-}
+#include "cli/Command.h"
 
 // One measure subcommand: its options declared on its own CLI::App under measure's, and
 // what runs when it is the one chosen (the exit status: 0 done, 1 a file or the recording
 // failed, 2 bad usage).
 struct MeasureCommand {
     CLI::App* app;
-    std::function<int()> run;
+    CommandRun run;
 };
 
 MeasureCommand DeclareSweepCommand(CLI::App& measure);
