@@ -68,7 +68,7 @@ Application::Application(const ApplicationOptions& options, UserDialogs& dialogs
       windows_(WindowTable().size())
 {
     generator_->recordRing.store(recordRing_.get());
-    auto main = std::make_unique<WindowControl>(GeneratorWindowServices{services_, *generator_, *recorder_, *help_});
+    auto main = std::make_unique<WindowControl>(GeneratorWindowServices{services_, *generator_, *recorder_, *help_, playing_});
     windowControl_ = main.get();
     windows_.front() = std::move(main);
     menus_ = std::make_unique<ApplicationMenus>(*this);
@@ -94,7 +94,7 @@ bool Application::showWindow(std::string_view name)
         BringToFront(slot->window());
         return true;
     }
-    slot = row->create(ShellParts{services_, *generator_, *recorder_});
+    slot = row->create(ShellParts{services_, *generator_, *recorder_, playing_});
     menus_->AttachTo(slot->window());
     slot->window().show();
     sonarith::Log("%s: %s(%p)", row->name, row->controllerClass, static_cast<void*>(slot.get()));

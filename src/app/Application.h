@@ -9,6 +9,7 @@
 
 #include "ui/Preferences.h"
 #include "ui/QtRunLoop.h"
+#include "ui/PlayingOutputs.h"
 #include "ui/WindowServices.h"
 
 class ApplicationMenus;
@@ -68,6 +69,7 @@ private:
     QtRunLoop runLoop_;
     std::unique_ptr<AudioServices> audio_;
     const WindowServices services_;
+    PlayingOutputs playing_;
     std::unique_ptr<Generator> generator_;
     std::unique_ptr<RecordRing> recordRing_;
     std::unique_ptr<Recorder> recorder_;

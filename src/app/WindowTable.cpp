@@ -32,7 +32,7 @@ std::unique_ptr<ShellWindow> MakeScopeWindow(const ShellParts& parts)
 
 std::unique_ptr<ShellWindow> MakeMeasurementWindow(const ShellParts& parts)
 {
-    return std::make_unique<MeasurementController>(parts.services);
+    return std::make_unique<MeasurementController>(parts.services, parts.playing);
 }
 
 constexpr std::array kWindows = {

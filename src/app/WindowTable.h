@@ -8,6 +8,7 @@
 #include "ui/ShellWindow.h"
 #include "ui/WindowServices.h"
 
+class PlayingOutputs;
 struct Generator;
 struct Recorder;
 
@@ -16,6 +17,7 @@ struct ShellParts {
     WindowServices services;
     Generator& generator;
     Recorder& recorder;
+    PlayingOutputs& playing;
 };
 
 // One of the application's windows: how the Window menu, --show and the log name it, and

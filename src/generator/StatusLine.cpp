@@ -10,9 +10,14 @@ QString Tr(const char* text)
     return QCoreApplication::translate("StatusLine", text);
 }
 
+bool SweepPlays(SweepActivity sweep)
+{
+    return sweep == SweepActivity::Playing || sweep == SweepActivity::OneShotPlaying;
+}
+
 QString WhatPlays(int channels, SweepActivity sweep)
 {
-    const bool sweepPlays = sweep == SweepActivity::Playing || sweep == SweepActivity::OneShotPlaying;
+    const bool sweepPlays = SweepPlays(sweep);
     if (channels == 0 && !sweepPlays)
         return Tr("Nothing playing");
     const QString sweepName = sweep == SweepActivity::OneShotPlaying ? Tr("a one-shot sweep") : Tr("the sweep");
@@ -37,6 +42,11 @@ QString Duration(std::uint64_t seconds)
 }
 
 } // namespace
+
+bool Sounds(const GeneratorStatus& status)
+{
+    return !status.muted && (status.channelsPlaying > 0 || SweepPlays(status.sweep));
+}
 
 QString StatusLineText(const GeneratorStatus& status)
 {

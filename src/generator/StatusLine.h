@@ -18,6 +18,9 @@ struct GeneratorStatus {
     std::uint64_t recordedSeconds = 0; // whole seconds in the file so far
 };
 
+// Whether the output carries sound: something plays and the output is not muted.
+bool Sounds(const GeneratorStatus& status);
+
 // "Output muted · 2 channels and the sweep playing on Speakers · Recording “take.wav”: 1:05".
 QString StatusLineText(const GeneratorStatus& status);
 

@@ -12,6 +12,7 @@
 #include "generator/WindowView.h"
 #include "recorder/Recorder.h"
 #include "ui/HelpDocument.h"
+#include "ui/PlayingOutputs.h"
 #include "ui/Preferences.h"
 #include "ui/WindowFrame.h"
 #include "ui/WindowStream.h"
@@ -43,6 +44,7 @@ WindowControl::WindowControl(const GeneratorWindowServices& services)
       generator_(services.generator),
       recorder_(services.recorder),
       help_(services.help),
+      playing_(services.playing),
       recording_(*this, preferences_, dialogs_, recorder_)
 {
     setWindowTitle(tr("Sonarith Generator"));
@@ -242,6 +244,8 @@ void WindowControl::UpdateStatusLine()
         status.recordedSeconds = recorder_.recordedBytes / kRecordBytesPerFrame / kFramesPerSecond;
     }
     statusLine->setText(StatusLineText(status));
+    const DeviceInfo* device = output_->SelectedDevice();
+    playing_.setPlaying(tr("the generator"), Sounds(status) && device ? device->uid.value_or(std::string()) : std::string());
 }
 
 void WindowControl::applicationWillTerminate()

@@ -17,6 +17,7 @@ class QPushButton;
 class QTimer;
 class QToolButton;
 class HelpDocument;
+class PlayingOutputs;
 class RowNumbers;
 class WindowStream;
 class WindowView;
@@ -29,6 +30,7 @@ struct GeneratorWindowServices {
     Generator& generator;
     Recorder& recorder;
     HelpDocument& help;
+    PlayingOutputs& playing; // the generator tells where it is audible
 };
 
 // The generator window, the application's main window, and the target of the File, Sound and
@@ -104,6 +106,7 @@ private:
     Generator& generator_;
     Recorder& recorder_;
     HelpDocument& help_;
+    PlayingOutputs& playing_;
     RecordingActions recording_;
     SweepWatch sweepWatch_;
     QHBoxLayout* rowsLayout_ = nullptr; // the row numbers and the grid

@@ -11,6 +11,7 @@
 #include "measure/FloatWav.h"
 #include "measure/MeasurementWindowKeys.h"
 #include "ui/FileChoice.h"
+#include "ui/PlayingOutputs.h"
 #include "ui/Preferences.h"
 #include "ui/SaveFile.h"
 #include "ui/UserDialogs.h"
@@ -68,8 +69,8 @@ void ListSide(QComboBox& popup, const std::vector<DeviceInfo>& devices, const QS
 
 } // namespace
 
-MeasurementController::MeasurementController(const WindowServices& services)
-    : services_(services), player_(services.audio, services.runLoop)
+MeasurementController::MeasurementController(const WindowServices& services, const PlayingOutputs& playing)
+    : services_(services), playing_(playing), player_(services.audio, services.runLoop)
 {
     sonarith::Log("- (void)init");
     ui.setupUi(this);
@@ -89,6 +90,7 @@ MeasurementController::MeasurementController(const WindowServices& services)
     ShowCursorReading();
 
     connect(ui.testPopup, &QComboBox::currentIndexChanged, this, &MeasurementController::ShowTestPage);
+    connect(&playing_, &PlayingOutputs::changed, this, &MeasurementController::ShowStimulusLine);
     for (QDoubleSpinBox* field : findChildren<QDoubleSpinBox*>())
         connect(field, &QDoubleSpinBox::valueChanged, this, &MeasurementController::ShowStimulusLine);
     for (QComboBox* popup : {ui.channelPopup, ui.imdPopup})
@@ -199,7 +201,18 @@ void MeasurementController::ShowStimulusLine()
                                                          : "Cannot run: " + problem + ".");
     if (!outputs_.empty() && ui.outputPopup->currentIndex() >= 0)
         line += tr(" Output: %1.").arg(ui.outputPopup->currentText());
-    ui.stimulusLine->setText(line);
+    ui.stimulusLine->setText(line + SharedOutputWarning());
+}
+
+QString MeasurementController::SharedOutputWarning() const
+{
+    const DeviceInfo* output = ChosenDevice(*ui.outputPopup, outputs_);
+    const QStringList players = output ? playing_.playersOn(output->uid.value_or(std::string())) : QStringList();
+    if (players.isEmpty())
+        return {};
+    QString who = players.join(tr(" and "));
+    who[0] = who[0].toUpper();
+    return tr(" %1 plays on this output device too: its sound adds to the stimulus.").arg(who);
 }
 
 const DeviceInfo* MeasurementController::ChosenDevice(const QComboBox& popup,
@@ -258,7 +271,8 @@ void MeasurementController::doRun()
     sonarith::Log("Measurement run: %s on %s -> %s", TestKindName(chosen.kind), output->name.c_str(),
                   input->name.c_str());
     SetRunning(true);
-    ui.statusLine->setText(tr("Running: %1").arg(QString::fromStdString(StimulusLine(chosen, runningLoop_.calibration.outputVolts))));
+    ui.statusLine->setText(tr("Running: %1").arg(QString::fromStdString(StimulusLine(chosen, runningLoop_.calibration.outputVolts))) +
+                           SharedOutputWarning());
 }
 
 void MeasurementController::doCancel()
@@ -289,22 +303,45 @@ void MeasurementController::Finish(PlayAndRecordOutcome outcome)
         return;
     }
     runningLoop_.stimulusStartFrame = outcome.stimulusStartFrame;
-    MeasurementResult result = AnalyseRun(running_, channels, sonarith::kSampleRate, runningLoop_);
-    if (!result.problem.empty()) {
-        KeepRecording(QString::fromStdString(result.problem), channels);
-        return;
+    // A response of both channels is two responses, each kept as a run of its own: the left
+    // one is the result, the right one drawn over it.
+    std::vector<TestSettings> analyses{running_};
+    if (running_.kind == TestKind::Response && running_.input == InputChannel::Both) {
+        analyses = {running_, running_};
+        analyses[0].input = InputChannel::Left;
+        analyses[1].input = InputChannel::Right;
+    }
+    std::vector<MeasurementResult> results;
+    for (const TestSettings& analysis : analyses) {
+        results.push_back(AnalyseRun(analysis, channels, sonarith::kSampleRate, runningLoop_));
+        if (!results.back().problem.empty()) {
+            KeepRecording(QString::fromStdString(results.back().problem), channels);
+            return;
+        }
     }
     // Kept before it is drawn: a crash while drawing loses nothing.
     const QString folder = MeasurementsFolder();
-    const QString stem = RunStem(folder, QDateTime::currentDateTime(), TestKindName(result.kind));
-    if (const std::optional<QString> failed = SaveRunFiles(folder, stem, result)) {
-        ui.statusLine->setText(tr("The run could not be kept: %1").arg(*failed));
-        services_.dialogs.showError(this, tr("Measurement"), tr("The run could not be kept: %1").arg(*failed));
-    } else {
-        ui.statusLine->setText(tr("Kept as %1 in %2.").arg(stem, folder));
+    QStringList stems;
+    for (const MeasurementResult& result : results) {
+        const QString stem = RunStem(folder, QDateTime::currentDateTime(), TestKindName(result.kind));
+        if (const std::optional<QString> failed = SaveRunFiles(folder, stem, result)) {
+            ui.statusLine->setText(tr("The run could not be kept: %1").arg(*failed));
+            services_.dialogs.showError(this, tr("Measurement"), tr("The run could not be kept: %1").arg(*failed));
+            stems.clear();
+            break;
+        }
+        stems << stem;
     }
-    result_ = std::move(result);
+    if (!stems.isEmpty())
+        ui.statusLine->setText(tr("Kept as %1 in %2.").arg(stems.join(tr(" and ")), folder));
+    result_ = std::move(results.front());
     ShowResult(*result_);
+    std::vector<std::pair<std::string, std::vector<ResponseRow>>> overlays;
+    for (std::size_t i = 1; i < results.size(); ++i)
+        overlays.emplace_back(i < std::size_t(stems.size()) ? stems[qsizetype(i)].toStdString() : std::string("right"),
+                              std::move(results[i].rows));
+    if (!overlays.empty())
+        ui.plotView->setOverlays(std::move(overlays));
     ListRuns();
     SetRunning(false); // again: the exports now have a result
 }

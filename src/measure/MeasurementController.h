@@ -20,11 +20,15 @@
 // result. Past runs are listed; any can be drawn over the current response and one marked
 // as the reference. Created on the first menu choice and never destroyed: closing the window
 // hides it and a run goes on.
+class PlayingOutputs;
+
 class MeasurementController final : public QWidget, public ShellWindow {
     Q_OBJECT
 
 public:
-    explicit MeasurementController(const WindowServices& services);
+    // playing: where the application's other players sound, which the window warns of when
+    // it is the test's output.
+    MeasurementController(const WindowServices& services, const PlayingOutputs& playing);
     ~MeasurementController() override;
 
     Ui::MeasurementWindow ui;
@@ -54,6 +58,8 @@ private:
     void ShowCalibration();
     void ShowTestPage();
     void ShowStimulusLine();
+    // " The generator plays on this output device too: …", or empty.
+    QString SharedOutputWarning() const;
     void ShowProgress(double doneSeconds, double totalSeconds);
     void Finish(PlayAndRecordOutcome outcome);
     void KeepRecording(const QString& why, const std::vector<std::vector<double>>& channels);
@@ -65,6 +71,7 @@ private:
     const DeviceInfo* ChosenDevice(const QComboBox& popup, const std::vector<DeviceInfo>& devices) const;
 
     const WindowServices services_;
+    const PlayingOutputs& playing_;
     PlayAndRecord player_;
     DeviceWatchID deviceWatch_ = 0;
     std::vector<DeviceInfo> outputs_;

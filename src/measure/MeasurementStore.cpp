@@ -51,7 +51,9 @@ QString Decibels(const QJsonValue& value, const char* what)
 QString Headline(const QString& kind, const QJsonObject& json)
 {
     if (kind == QLatin1String("response"))
-        return QStringLiteral("latency %1 ms").arg(QString::number(json[QLatin1String("latency_seconds")].toDouble() * 1000, 'f', 2));
+        return QStringLiteral("%1, latency %2 ms")
+            .arg(json[QLatin1String("channel")].toString(),
+                 QString::number(json[QLatin1String("latency_seconds")].toDouble() * 1000, 'f', 2));
     const QJsonObject first = json[QLatin1String("channels")].toArray().first().toObject();
     if (kind == QLatin1String("tone"))
         return QStringLiteral("THD+N ") + Decibels(first[QLatin1String("thd_n_db")], "dB");

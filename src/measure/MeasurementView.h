@@ -31,6 +31,8 @@ public:
     void setSmoothing(int fraction);
 
     bool showsResponse() const { return !current_.empty(); }
+    // The curves drawn over the current one, by name, as given.
+    const std::vector<std::pair<std::string, std::vector<ResponseRow>>>& overlays() const { return overlays_; }
     // The cursor's frequency, while the pointer is over the plot of a response.
     std::optional<double> cursorHz() const { return cursorHz_; }
     // The current, smoothed, and the reference's level at the cursor.

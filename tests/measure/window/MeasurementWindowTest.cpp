@@ -1,11 +1,15 @@
 #include "AppTestSupport.h"
 #include "RunEventsUntil.h"
 
+#include "generator/WindowControl.h"
+#include "generator/WindowView.h"
 #include "measure/MeasurementController.h"
 #include "measure/MeasurementView.h"
 #include "measure/ResponseSmoothing.h"
 #include "support/RecordingDrawingSink.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -91,6 +95,22 @@ TEST_F(MeasurementWindowTest, StartsOnTheFirstRunsResponseTestAndTheFirstDevices
         << window->ui.stimulusLine->text().toStdString();
 }
 
+// The generator plays on the loopback too: the window says so before a run, and while it runs.
+TEST_F(MeasurementWindowTest, SaysWhenTheGeneratorSoundsOnTheTestsOutput)
+{
+    const QString warning = QStringLiteral("The generator plays on this output device too");
+    EXPECT_FALSE(window->ui.stimulusLine->text().contains(warning));
+    WindowControl& generator = fixture.app().windowControl();
+    generator.view->enabledButtons[0]->setChecked(true);
+    EXPECT_TRUE(window->ui.stimulusLine->text().contains(warning)) << window->ui.stimulusLine->text().toStdString();
+    window->doRun();
+    EXPECT_TRUE(window->ui.statusLine->text().contains(warning)) << window->ui.statusLine->text().toStdString();
+    window->doCancel();
+    // Muted, the generator sounds nowhere.
+    generator.muteAction->trigger();
+    EXPECT_FALSE(window->ui.stimulusLine->text().contains(warning));
+}
+
 TEST_F(MeasurementWindowTest, KeepsAResponseAsJsonAndCsvAndDrawsIt)
 {
     RunShortResponse();
@@ -130,6 +150,31 @@ TEST_F(MeasurementWindowTest, KeepsAResponseAsJsonAndCsvAndDrawsIt)
     EXPECT_EQ(window->savedRuns()[0].kind, QStringLiteral("response"));
     EXPECT_EQ(window->savedRuns()[0].loop, QStringLiteral("Sonarith Loopback → Sonarith Loopback"));
     EXPECT_EQ(window->ui.runsList->topLevelItemCount(), 1);
+}
+
+// Both channels of a response: one run each, the right one drawn over the left.
+TEST_F(MeasurementWindowTest, KeepsAResponseOfBothChannelsAsTwoRuns)
+{
+    window->ui.channelPopup->setCurrentIndex(int(InputChannel::Both));
+    RunShortResponse();
+    const QStringList json = KeptFiles().filter(QStringLiteral(".json"));
+    ASSERT_EQ(json.size(), 2) << KeptFiles().join(' ').toStdString();
+    EXPECT_EQ(KeptFiles().filter(QStringLiteral("-response.csv")).size() +
+                  KeptFiles().filter(QStringLiteral("-response-2.csv")).size(),
+              2);
+    QStringList channels;
+    for (const QString& name : json)
+        channels << Json(name)[QStringLiteral("channel")].toString();
+    channels.sort();
+    EXPECT_EQ(channels, QStringList({QStringLiteral("left"), QStringLiteral("right")}));
+    ASSERT_EQ(window->ui.plotView->overlays().size(), 1u);
+    const auto& [overName, overRows] = window->ui.plotView->overlays()[0];
+    EXPECT_EQ(overRows.size(), window->result()->rows.size());
+    ASSERT_EQ(window->savedRuns().size(), 2u);
+    for (const SavedRun& run : window->savedRuns())
+        EXPECT_TRUE(run.headline.startsWith(run.name.toStdString() == overName ? QStringLiteral("right, latency ")
+                                                                               : QStringLiteral("left, latency ")))
+            << run.name.toStdString() << ": " << run.headline.toStdString();
 }
 
 TEST_F(MeasurementWindowTest, KeepsAToneWithItsDistortion)
