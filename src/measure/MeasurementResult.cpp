@@ -164,9 +164,7 @@ std::string AnalyseChannel(const TestSettings& settings, const std::vector<doubl
         if (auto* problem = std::get_if<std::string>(&measured))
             return *problem;
         const ImdResult& imd = std::get<ImdResult>(measured);
-        figures.Add("standard", settings.imd == ImdStandard::Smpte ? "smpte" : "ccif")
-            .Add("imd_db", imd.imdDb)
-            .Add("imd_percent", imd.imdPercent);
+        AddImdFigures(figures, settings.imd, imd);
         result.figures.push_back({"IMD", Fixed(imd.imdDb, 1, "dB") + " (" + Percent(imd.imdPercent) + ")"});
         return {};
     }
@@ -207,11 +205,7 @@ MeasurementResult AnalyseRun(const TestSettings& settings, const std::vector<std
         }
         const CrosstalkResult& crosstalk = std::get<CrosstalkResult>(measured);
         JsonObject channel;
-        channel.Add("channel", ChannelName(crosstalk.channel))
-            .Add("driven", ChannelName(crosstalk.driven))
-            .Add("frequency_hz", crosstalk.frequencyHz)
-            .Add("crosstalk_db", crosstalk.crosstalkDb)
-            .AddFlag("digital_silence", crosstalk.digitalSilence);
+        AddCrosstalkFigures(channel, crosstalk, ChannelName(crosstalk.channel), ChannelName(crosstalk.driven));
         top.Add("channels", std::span(&channel, 1));
         result.figures = {{"Crosstalk", crosstalk.digitalSilence ? kDigitalSilence : Fixed(crosstalk.crosstalkDb, 1, "dB")},
                           {"Driven", std::string(ChannelName(crosstalk.driven)) + ", at " +

@@ -26,4 +26,21 @@ void AddNoiseFigures(JsonObject& figures, const NoiseResult& noise)
         .AddFlag("digital_silence", noise.digitalSilence);
 }
 
+void AddImdFigures(JsonObject& figures, ImdStandard standard, const ImdResult& imd)
+{
+    figures.Add("standard", standard == ImdStandard::Smpte ? "smpte" : "ccif")
+        .Add("imd_db", imd.imdDb)
+        .Add("imd_percent", imd.imdPercent);
+}
+
+void AddCrosstalkFigures(JsonObject& figures, const CrosstalkResult& crosstalk, const std::string& channel,
+                         const std::string& driven)
+{
+    figures.Add("channel", channel)
+        .Add("driven", driven)
+        .Add("frequency_hz", crosstalk.frequencyHz)
+        .Add("crosstalk_db", crosstalk.crosstalkDb)
+        .AddFlag("digital_silence", crosstalk.digitalSilence);
+}
+
 } // namespace sonarith::measure

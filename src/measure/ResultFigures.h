@@ -1,5 +1,7 @@
 #pragma once
 
+#include "measure/CrosstalkAnalysis.h"
+#include "measure/ImdAnalysis.h"
 #include "measure/JsonWriter.h"
 #include "measure/NoiseAnalysis.h"
 #include "measure/ToneAnalysis.h"
@@ -7,8 +9,12 @@
 namespace sonarith::measure {
 
 // A channel's figures as the measure commands' JSON holds them, in their order: what
-// `sonarith-cli measure tone` and `noise` write, and what the measurement window keeps.
+// `sonarith-cli measure tone`, `noise`, `imd` and `crosstalk` write, and what the measurement
+// window keeps. Crosstalk's channels are named by the caller ("left", "right", a number).
 void AddToneFigures(JsonObject& figures, const ToneResult& tone);
 void AddNoiseFigures(JsonObject& figures, const NoiseResult& noise);
+void AddImdFigures(JsonObject& figures, ImdStandard standard, const ImdResult& imd);
+void AddCrosstalkFigures(JsonObject& figures, const CrosstalkResult& crosstalk, const std::string& channel,
+                         const std::string& driven);
 
 } // namespace sonarith::measure

@@ -1,5 +1,6 @@
 #include "cli/CommandMessages.h"
 #include "measure/JsonWriter.h"
+#include "measure/ResultFigures.h"
 #include "cli/measure/LiveLoop.h"
 #include "cli/measure/MeasureCommands.h"
 #include "cli/measure/MeasureFiles.h"
@@ -33,12 +34,10 @@ std::optional<JsonObject> Crosstalk(const AudioRecording& recording)
     }
     const auto& crosstalk = std::get<sonarith::measure::CrosstalkResult>(measured);
     const std::size_t count = recording.channels.size();
-    return JsonObject()
-        .Add("channel", ChannelName(crosstalk.channel, count))
-        .Add("driven", ChannelName(crosstalk.driven, count))
-        .Add("frequency_hz", crosstalk.frequencyHz)
-        .Add("crosstalk_db", crosstalk.crosstalkDb)
-        .AddFlag("digital_silence", crosstalk.digitalSilence);
+    JsonObject figures;
+    sonarith::measure::AddCrosstalkFigures(figures, crosstalk, ChannelName(crosstalk.channel, count),
+                                           ChannelName(crosstalk.driven, count));
+    return figures;
 }
 
 int MeasureFile(const CrosstalkOptionValues& options)

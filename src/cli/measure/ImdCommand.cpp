@@ -1,6 +1,7 @@
 #include "cli/measure/ChannelAnalysis.h"
 #include "cli/measure/MeasureCommands.h"
 #include "measure/ImdAnalysis.h"
+#include "measure/ResultFigures.h"
 
 #include <CLI/CLI.hpp>
 
@@ -52,13 +53,12 @@ MeasureCommand DeclareImdCommand(CLI::App& measure)
         ->check(CLI::Range(0.1, 600.0))
         ->capture_default_str();
     return {app, [options] {
-                const char* name = options->standard == sonarith::measure::ImdStandard::Smpte ? "smpte" : "ccif";
                 return RunChannelAnalysis("measure imd", options->files, [&] { return ImdStimulus(*options); }, [&](auto samples, double rate, JsonObject& figures) {
                     auto measured = sonarith::measure::AnalyseImd(samples, rate, options->standard);
                     if (auto* problem = std::get_if<std::string>(&measured))
                         return *problem;
                     const auto& imd = std::get<sonarith::measure::ImdResult>(measured);
-                    figures.Add("standard", name).Add("imd_db", imd.imdDb).Add("imd_percent", imd.imdPercent);
+                    sonarith::measure::AddImdFigures(figures, options->standard, imd);
                     return std::string();
                 });
             }};
