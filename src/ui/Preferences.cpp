@@ -5,6 +5,7 @@
 #include "base/WholeFile.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -122,9 +123,30 @@ float StoredFloat(double value)
     return static_cast<float>(value);
 }
 
-Preferences::Preferences(const QString& path)
-    : unreadable_(SetAsideIfUnreadable(path)), settings_(path, QSettings::IniFormat)
+Preferences::Settings::Settings(const QString& path, Preferences& owner)
+    : QSettings(path, QSettings::IniFormat), owner_(owner)
 {
+}
+
+bool Preferences::Settings::event(QEvent* event)
+{
+    // QSettings asks itself to write the store once the event loop runs after a change.
+    if (event->type() == QEvent::UpdateRequest) {
+        owner_.synchronize();
+        return true;
+    }
+    return QSettings::event(event);
+}
+
+Preferences::Preferences(const QString& path) : unreadable_(SetAsideIfUnreadable(path)), settings_(path, *this)
+{
+}
+
+Preferences::~Preferences()
+{
+    // What QSettings would otherwise write unchecked as it goes.
+    if (unwritten_)
+        synchronize();
 }
 
 QString Preferences::DefaultPath()
@@ -192,22 +214,28 @@ bool Preferences::hasKey(const QString& key) const
 
 void Preferences::setFloat(const QString& key, float value)
 {
-    settings_.setValue(key, ShortestExactText(value));
+    Set(key, ShortestExactText(value));
 }
 
 void Preferences::setDouble(const QString& key, double value)
 {
-    settings_.setValue(key, ShortestExactText(value));
+    Set(key, ShortestExactText(value));
 }
 
 void Preferences::setInteger(const QString& key, long long value)
 {
-    settings_.setValue(key, QString::number(value));
+    Set(key, QString::number(value));
 }
 
 void Preferences::setString(const QString& key, const QString& value)
 {
-    settings_.setValue(key, value);
+    Set(key, value);
+}
+
+void Preferences::Set(const QString& key, const QString& text)
+{
+    settings_.setValue(key, text);
+    unwritten_ = true;
 }
 
 bool Preferences::synchronize()
@@ -229,6 +257,7 @@ bool Preferences::synchronize()
     const bool written = settings_.status() == QSettings::NoError && ReadsBackAs(path, settings_);
     if (written) {
         QFile::remove(kept);
+        unwritten_ = false;
         return true;
     }
     // Renamed back over the file that does not read back (a rename onto the same file, where

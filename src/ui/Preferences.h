@@ -23,6 +23,10 @@ public:
     // older one) rather than overwritten: the store then starts empty, as on a first run. A
     // UTF-8 byte-order mark at its start is no reason: the file is written again without it.
     explicit Preferences(const QString& path);
+    // Writes what was changed since the last write.
+    ~Preferences();
+    Preferences(const Preferences&) = delete;
+    Preferences& operator=(const Preferences&) = delete;
 
     // $XDG_CONFIG_HOME/sonarith/sonarith.conf, or ~/.config/sonarith/sonarith.conf.
     static QString DefaultPath();
@@ -54,8 +58,24 @@ public:
 private:
     friend class PreferencesWriteBatch;
 
+    // The store's QSettings, whose own writes (once the event loop runs after a change) go
+    // through synchronize() and its checks like every other.
+    class Settings final : public QSettings {
+    public:
+        Settings(const QString& path, Preferences& owner);
+
+    protected:
+        bool event(QEvent* event) override;
+
+    private:
+        Preferences& owner_;
+    };
+
+    void Set(const QString& key, const QString& text);
+
     UnreadablePreferences unreadable_; // set aside before the store reads the file
-    QSettings settings_;
+    Settings settings_;
+    bool unwritten_ = false; // a change the file does not hold yet
     bool batched_ = false;
     bool writeDue_ = false;
     int writeCount_ = 0;

@@ -3,6 +3,7 @@
 #include "ui/Preferences.h"
 #include "support/SmallDisk.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -114,6 +115,30 @@ TEST(PreferencesDiskTest, AFullDiskLeavesTheStoreOnDiskAsItWas)
     EXPECT_EQ(file.readAll(), before);
     EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files),
               (QStringList{QStringLiteral("filler"), QStringLiteral("sonarith.conf")}));
+}
+
+// QSettings writes the store by itself once the event loop runs after a change: that write is
+// checked too, and a full disk leaves the file as it was.
+TEST(PreferencesDiskTest, AWriteOnItsOwnIsCheckedToo)
+{
+    SmallDisk disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why();
+    const QString path = QString::fromStdString(disk.Path("sonarith.conf").string());
+    Preferences store(path);
+    store.setInteger(QStringLiteral("Freq0"), 440);
+    ASSERT_TRUE(store.synchronize());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    disk.Fill(4096);
+    store.setString(QStringLiteral("notes"), QString(8000, QLatin1Char('n')));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(store.writeCount(), 2);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
 }
 
 // An editor may start the file with a UTF-8 byte-order mark: the file is read as it is.

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QMenuBar>
 #include <QProcess>
 #include <QSettings>
@@ -103,6 +104,8 @@ TEST(ShellTest, QuittingWithEveryWindowOpenWritesTheStoreOnce)
     fixture.Open<SpectrumController>("spectrum");
     fixture.Open<WaterfallController>("waterfall");
     fixture.Open<ScopeController>("scope");
+    // What opening the windows stored is written first, as the event loop runs.
+    QCoreApplication::sendPostedEvents();
 
     const int writesBefore = fixture.app().preferences().writeCount();
     fixture.Quit();
