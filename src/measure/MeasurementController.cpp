@@ -319,7 +319,18 @@ void MeasurementController::Finish(PlayAndRecordOutcome outcome)
             return;
         }
     }
-    // Kept before it is drawn: a crash while drawing loses nothing.
+    // Kept before they are drawn: a crash while drawing loses nothing.
+    const QStringList stems = KeepRuns(results);
+    result_ = std::move(results.front());
+    ShowResult(*result_);
+    if (results.size() > 1)
+        ui.plotView->setOverlays({{stems.size() > 1 ? stems[1].toStdString() : std::string("right"), std::move(results[1].rows)}});
+    ListRuns();
+    SetRunning(false); // again: the exports now have a result
+}
+
+QStringList MeasurementController::KeepRuns(const std::vector<MeasurementResult>& results)
+{
     const QString folder = MeasurementsFolder();
     QStringList stems;
     for (const MeasurementResult& result : results) {
@@ -327,23 +338,12 @@ void MeasurementController::Finish(PlayAndRecordOutcome outcome)
         if (const std::optional<QString> failed = SaveRunFiles(folder, stem, result)) {
             ui.statusLine->setText(tr("The run could not be kept: %1").arg(*failed));
             services_.dialogs.showError(this, tr("Measurement"), tr("The run could not be kept: %1").arg(*failed));
-            stems.clear();
-            break;
+            return {};
         }
         stems << stem;
     }
-    if (!stems.isEmpty())
-        ui.statusLine->setText(tr("Kept as %1 in %2.").arg(stems.join(tr(" and ")), folder));
-    result_ = std::move(results.front());
-    ShowResult(*result_);
-    std::vector<std::pair<std::string, std::vector<ResponseRow>>> overlays;
-    for (std::size_t i = 1; i < results.size(); ++i)
-        overlays.emplace_back(i < std::size_t(stems.size()) ? stems[qsizetype(i)].toStdString() : std::string("right"),
-                              std::move(results[i].rows));
-    if (!overlays.empty())
-        ui.plotView->setOverlays(std::move(overlays));
-    ListRuns();
-    SetRunning(false); // again: the exports now have a result
+    ui.statusLine->setText(tr("Kept as %1 in %2.").arg(stems.join(tr(" and ")), folder));
+    return stems;
 }
 
 void MeasurementController::KeepRecording(const QString& why, const std::vector<std::vector<double>>& channels)

@@ -62,6 +62,8 @@ private:
     QString SharedOutputWarning() const;
     void ShowProgress(double doneSeconds, double totalSeconds);
     void Finish(PlayAndRecordOutcome outcome);
+    // Saves each result's files; their stems, or none when one could not be kept (the user told why).
+    QStringList KeepRuns(const std::vector<MeasurementResult>& results);
     void KeepRecording(const QString& why, const std::vector<std::vector<double>>& channels);
     void ShowResult(const MeasurementResult& result);
     void ShowCursorReading();
