@@ -1,5 +1,6 @@
 #include "ui/WindowFrame.h"
 
+#include "ui/FirstRunFrame.h"
 #include "ui/Preferences.h"
 
 #include <QEvent>
@@ -97,8 +98,11 @@ std::optional<QRect> UsableFrame(const QString& stored)
 
 void SetWindowFrameAutosaveName(QWidget& window, Preferences& preferences, const QString& name)
 {
-    // A frame that cannot be shown leaves the window's own, which is then saved in its place.
+    // Without a frame that can be shown the window takes its first-run frame, which is then
+    // saved in its place.
     if (const std::optional<QRect> frame = UsableFrame(preferences.stringForKey(name)))
         window.setGeometry(*frame);
+    else
+        PlaceForFirstRun(window);
     window.installEventFilter(new FrameAutosave(window, preferences, name));
 }

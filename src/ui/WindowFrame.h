@@ -9,5 +9,6 @@ class QWidget;
 // later move or resize is written back under that name as "x y width height" (the store is
 // saved with the rest of the preferences at termination). A stored frame is applied only when
 // it is no larger than the screens together and enough of it lies on one of them to be seen;
-// otherwise the window keeps the frame it has.
+// otherwise the window takes its first-run frame (PlaceForFirstRun). Call it before the window
+// is first shown.
 void SetWindowFrameAutosaveName(QWidget& window, Preferences& preferences, const QString& name);

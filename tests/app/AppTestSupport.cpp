@@ -188,10 +188,11 @@ std::vector<std::int16_t> RenderBuffers(Generator& generator, int count)
     return rendered;
 }
 
-void StartApplication(QProcess& program, const QString& path, const QString& store, const QStringList& arguments)
+void StartApplication(QProcess& program, const QString& path, const QString& store, const QStringList& arguments,
+                      const QString& platform)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     environment.insert(QStringLiteral("SONARITH_AUDIO"), QStringLiteral("loopback"));
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::MergedChannels);

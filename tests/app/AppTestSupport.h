@@ -115,6 +115,7 @@ void ExpectValidWav(const QByteArray& file);
 
 // Starts the built application (its path) on the offscreen platform, with the loopback as its
 // only device and store as its preferences, its whole log on standard error (--verbose), its
-// standard output and error merged; arguments follow those options.
+// standard output and error merged; arguments follow those options. The platform may give the
+// offscreen platform's options, its screens among them.
 void StartApplication(QProcess& program, const QString& path, const QString& store,
-                      const QStringList& arguments = {});
+                      const QStringList& arguments = {}, const QString& platform = QStringLiteral("offscreen"));

@@ -24,9 +24,12 @@ void PrintTo(const QRect& frame, std::ostream* out)
 
 namespace {
 
-// The frame a window gets from a stored value, and what is stored once it has been shown.
+// The frame a window gets from a stored value, its frame and outer frame once shown (a window
+// without a stored frame is placed then), and what is stored then.
 struct Restored {
     QRect frame;
+    QRect shown;
+    QRect outer;
     std::string stored;
 };
 
@@ -40,7 +43,8 @@ Restored Restore(const QString& stored)
     SetWindowFrameAutosaveName(window, store, kKey);
     const QRect frame = window.geometry();
     window.show();
-    return {frame, store.stringForKey(kKey).toStdString()};
+    QCoreApplication::processEvents();
+    return {frame, window.geometry(), window.frameGeometry(), store.stringForKey(kKey).toStdString()};
 }
 
 TEST(WindowFrame, AStoredFrameOnTheScreenIsRestored)
@@ -63,7 +67,7 @@ TEST(WindowFrame, AStoredFrameOnTheScreenIsRestored)
     }
 }
 
-TEST(WindowFrame, AFrameThatCannotBeShownGivesTheDefaultFrameWhichIsSaved)
+TEST(WindowFrame, AFrameThatCannotBeShownGivesTheFirstRunFrameWhichIsSaved)
 {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     const QString justOffTheRight = QStringLiteral("%1 0 300 200").arg(screen.right() - 10);
@@ -89,8 +93,16 @@ TEST(WindowFrame, AFrameThatCannotBeShownGivesTheDefaultFrameWhichIsSaved)
     for (const QString& stored : cases) {
         SCOPED_TRACE(stored.toStdString());
         const Restored restored = Restore(stored);
-        EXPECT_EQ(restored.frame, kDefaultFrame);
-        EXPECT_EQ(restored.stored, "20 30 200 150");
+        // Its own size, with nothing else shown, at the corner of the available area.
+        EXPECT_EQ(restored.shown.size(), kDefaultFrame.size());
+        EXPECT_EQ(restored.outer.topLeft(), screen.topLeft());
+        const QRect& frame = restored.shown;
+        EXPECT_EQ(restored.stored, QStringLiteral("%1 %2 %3 %4")
+                                       .arg(frame.x())
+                                       .arg(frame.y())
+                                       .arg(frame.width())
+                                       .arg(frame.height())
+                                       .toStdString());
     }
 }
 
