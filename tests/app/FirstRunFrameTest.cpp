@@ -90,11 +90,13 @@ TEST(FirstRunFrameTest, FirstRunFramesLieInsideTheScreenAndApartWhereThereIsRoom
         for (const auto& [name, frame] : frames)
             EXPECT_TRUE(area.contains(frame)) << name << ": " << frame.x() << ' ' << frame.y() << ' ' << frame.width()
                                               << ' ' << frame.height();
-        if (c.apart)
-            for (std::size_t i = 0; i < frames.size(); ++i)
-                for (std::size_t j = i + 1; j < frames.size(); ++j)
-                    EXPECT_FALSE(frames[i].second.intersects(frames[j].second))
-                        << frames[i].first << " and " << frames[j].first;
+        if (!c.apart)
+            continue;
+        for (std::size_t i = 0; i < frames.size(); ++i)
+            for (std::size_t j = i + 1; j < frames.size(); ++j) {
+                EXPECT_FALSE(frames[i].second.intersects(frames[j].second))
+                    << frames[i].first << " and " << frames[j].first;
+            }
     }
 }
 

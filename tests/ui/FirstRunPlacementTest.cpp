@@ -58,8 +58,9 @@ TEST(FirstRunPlacement, EveryFrameLiesInsideTheAreaAndBesideTheGeneratorWhereThe
             const QRect beside = FirstRunPlacement(size, size * 3 / 4, area, {first});
             EXPECT_TRUE(area.contains(beside));
             // All but the waterfall fit beside the generator on a full HD screen.
-            if (area.width() == 1920 && size.width() < 1000)
+            if (area.width() == 1920 && size.width() < 1000) {
                 EXPECT_FALSE(beside.intersects(first)) << size.width() << "x" << size.height();
+            }
             const QRect among = FirstRunPlacement(size, size * 3 / 4, area, shown);
             EXPECT_TRUE(area.contains(among));
             shown.push_back(among);
