@@ -79,6 +79,7 @@ TEST(FirstRunFrameTest, FirstRunFramesLieInsideTheScreenAndApartWhereThereIsRoom
         {1920, 1080, "spectrum,scope", true},
         {1920, 1080, "measurement", true},
         {1600, 1000, "spectrum,sweep", true},
+        {1600, 1000, "scope", true},
         {1600, 1000, "waterfall,scope,measurement", false},
         {1024, 768, "sweep,spectrum,waterfall,scope,measurement", false},
     };
