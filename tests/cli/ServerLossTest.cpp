@@ -88,8 +88,9 @@ double ReportedSeconds(const std::string& err)
 using Clock = std::chrono::steady_clock;
 
 // When the sink starts playing the first stream on the server, as the server tells it once the
-// stream is there: a null sink renders sound in blocks, and an idle one has rendered up to 2 s
-// of silence ahead, which plays before the stream is heard. Its latency is how long that takes.
+// stream is there, taken as at the question: a null sink renders sound in blocks, and an idle
+// one has rendered up to 2 s of silence ahead, which plays before the stream is heard. Its
+// latency is how long that takes.
 std::optional<Clock::time_point> FirstSoundOn(const PrivateServer& server)
 {
     constexpr std::string_view kLatency = "Sink Latency: ";
@@ -105,10 +106,10 @@ std::optional<Clock::time_point> FirstSoundOn(const PrivateServer& server)
 }
 
 // What play says it played is what reached the device before the server froze or died, not
-// what it had handed to the server, which the server still held. The figure comes from the
-// server's timing answers, a tenth of a second apart, so it may lag the loss by about that;
-// the test's own view of the start is late by the little one question to the server takes.
-// No figure may exceed the time since the launch.
+// what it had handed to the server, which the server still held (about a buffer). It is never
+// more than the test's own figure, which errs on the long side: it takes the sound as heard
+// from the moment the test asked the server, not from the server's answer. It may be less by
+// about a tenth of a second: the server's timing answers come that far apart.
 TEST(ServerLoss, PlaySaysHowLongTheDeviceReallyPlayed)
 {
     constexpr auto kPlaying = 2s;
@@ -117,7 +118,6 @@ TEST(ServerLoss, PlaySaysHowLongTheDeviceReallyPlayed)
         SCOPED_TRACE(entry.name);
         PrivateServer server;
         ASSERT_TRUE(server.Start());
-        const auto launched = Clock::now();
         RunningProgram program = RunningProgram::StartCli({"play", "--audio=server", "--seconds", "30"},
                                                           {"PULSE_SERVER=" + server.Address()});
         const std::optional<Clock::time_point> heard = FirstSoundOn(server);
@@ -129,8 +129,9 @@ TEST(ServerLoss, PlaySaysHowLongTheDeviceReallyPlayed)
         ASSERT_TRUE(run) << "play went on after the server was " << entry.name;
 
         const double reported = ReportedSeconds(run->err);
-        EXPECT_NEAR(reported, std::chrono::duration<double>(lost - *heard).count(), kTolerance) << run->err;
-        EXPECT_LE(reported, std::chrono::duration<double>(lost - launched).count()) << run->err;
+        const double played = std::chrono::duration<double>(lost - *heard).count();
+        EXPECT_LE(reported, played) << run->err;
+        EXPECT_GE(reported, played - kTolerance) << run->err;
     }
 }
 
