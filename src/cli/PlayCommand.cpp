@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -99,7 +100,8 @@ int Play(const PlayOptions& options)
     const std::uint64_t playedFrames = queue.DevicePlayedFrames();
     stream.stopSound();
     if (fault != 0) {
-        const double seconds = double(playedFrames) / stream.record().mSampleRate;
+        // In hundredths rounded down, as shown: never more than the device played.
+        const double seconds = std::floor(double(playedFrames) / stream.record().mSampleRate * 100) / 100;
         return Fail(kCommand, sonarith::FormatText("the output stream stopped after %.2f s played, %u underruns: %s",
                                                    seconds, underruns, StreamFaultText(fault)));
     }
