@@ -53,6 +53,9 @@ public:
     // server went away or stopped answering, the device vanished), the status it stopped with,
     // until the next Start.
     virtual AudioStatus DeviceFault() const { return 0; }
+    // Output: the frames given since the last Start that the device has played, as its server
+    // last confirmed; never more than the queue handed on. Input, or none confirmed: 0.
+    virtual std::uint64_t DevicePlayedFrames() const { return 0; }
 };
 
 // The audio services: the machine's devices and their properties, and queues on them.

@@ -156,6 +156,8 @@ AudioStatus BufferQueue::Start()
     if (current_)
         currentOffset_ = 0; // a buffer cut short by a stop is filled or played from its start
     fault_.store(0, std::memory_order_relaxed);
+    handedBytes_ = 0;
+    devicePlayed_.store(0, std::memory_order_relaxed);
     faultLogged_ = false;
     alive_ = std::make_shared<bool>(true);
     stopWorker_.store(false, std::memory_order_relaxed);
@@ -220,6 +222,7 @@ std::size_t BufferQueue::Pull(std::byte* out, std::size_t bytes)
             current_ = nullptr;
         }
     }
+    handedBytes_ += copied;
     return copied;
 }
 
@@ -276,6 +279,11 @@ void BufferQueue::ReportFault(AudioStatus status)
     AudioStatus none = 0;
     fault_.compare_exchange_strong(none, status, std::memory_order_relaxed);
     wake_.release();
+}
+
+void BufferQueue::ConfirmPlayed(std::uint64_t frames)
+{
+    devicePlayed_.store(std::min(frames, HandedFrames()), std::memory_order_relaxed);
 }
 
 void BufferQueue::CountUnderrun()

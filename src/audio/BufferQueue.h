@@ -69,6 +69,7 @@ public:
     AudioStatus Start() override;
     AudioStatus Stop(bool immediate) override;
     AudioStatus DeviceFault() const override { return fault_.load(std::memory_order_relaxed); }
+    std::uint64_t DevicePlayedFrames() const override { return devicePlayed_.load(std::memory_order_relaxed); }
 
     // The transport's side. Output: copies up to bytes of the buffers queued to play and
     // returns how many it copied (fewer when the callback has not given enough back).
@@ -79,6 +80,10 @@ public:
     // The device stopped delivering (the server went away, the device vanished).
     void ReportFault(AudioStatus status);
     void CountUnderrun();
+    // Output: the frames Pull has handed on since the start, and the device's confirmation
+    // that it has played frames of them (more than were handed on count as all of them).
+    std::uint64_t HandedFrames() const { return handedBytes_ / format_.mBytesPerFrame; }
+    void ConfirmPlayed(std::uint64_t frames);
 
     const StreamRecord& Format() const { return format_; }
     AudioSide Side() const { return side_; }
@@ -113,6 +118,7 @@ private:
     // The transport's thread only while running.
     Slot* current_ = nullptr;
     std::uint32_t currentOffset_ = 0;
+    std::uint64_t handedBytes_ = 0;
 
     std::unique_ptr<TransportLink> link_;
     std::thread worker_;
@@ -128,6 +134,7 @@ private:
     std::atomic<std::uint32_t> underruns_{0};
     std::atomic<std::uint32_t> droppedFrames_{0};
     std::atomic<AudioStatus> fault_{0};
+    std::atomic<std::uint64_t> devicePlayed_{0};
     // The worker's (and, once it has stopped, Stop's) record of what it has logged.
     std::uint32_t loggedDropped_ = 0;
     bool faultLogged_ = false;

@@ -107,6 +107,7 @@ void LoopbackDevice::Tick()
             output->CountUnderrun();
             std::memset(reinterpret_cast<std::byte*>(played_.data()) + pulled, 0, kBytes - pulled);
         }
+        output->ConfirmPlayed(output->HandedFrames()); // the device itself: played as soon as taken
         for (std::size_t i = 0; i < mix_.size(); ++i)
             mix_[i] += played_[i];
     }

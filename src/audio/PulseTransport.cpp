@@ -16,6 +16,9 @@ constexpr pa_usec_t kRefillRetryMicroseconds = 5000;
 // a few milliseconds; one that is slower, or has stopped answering, is not waited for: the
 // stream starts when the server comes to it, or fails then as a lost stream does.
 constexpr auto kStartWait = std::chrono::milliseconds(50);
+// How often an output asks the server how far its device has played. The figure is the
+// server's last answer: one that stops answering or dies has played little more since.
+constexpr pa_usec_t kTimingUpdateMicroseconds = 100'000;
 
 // One running queue's stream on the server. Its callbacks run on the client library's thread
 // with the main loop's lock held, so Close (which takes the lock) waits out any that runs.
@@ -34,9 +37,14 @@ private:
     static void Underflowed(pa_stream* stream, void* userdata);
     static void RetryDue(pa_mainloop_api* api, pa_time_event* event, const struct timeval* time,
                          void* userdata);
+    static void TimingDue(pa_mainloop_api* api, pa_time_event* event, const struct timeval* time,
+                          void* userdata);
+    static void TimingUpdated(pa_stream* stream, int success, void* userdata);
 
     void Fill(std::size_t bytes);
     void ArmRetry();
+    void AskTiming();
+    void ConfirmPlayed();
     void Drain();
     AudioStatus LostStatus() const;
     void Release();
@@ -45,6 +53,8 @@ private:
     BufferQueue& queue_;
     pa_stream* stream_ = nullptr;
     pa_time_event* retry_ = nullptr;
+    pa_time_event* timing_ = nullptr;
+    pa_operation* timingUpdate_ = nullptr; // until the server answers it
 };
 
 AudioStatus PulseLink::LostStatus() const
@@ -118,6 +128,51 @@ void PulseLink::ArmRetry()
         retry_ = pa_context_rttime_new(server_.Context(), due, RetryDue, this);
 }
 
+void PulseLink::TimingDue(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* userdata)
+{
+    static_cast<PulseLink*>(userdata)->AskTiming();
+}
+
+// Asks for the stream's timing unless the last question is still unanswered, and again after
+// kTimingUpdateMicroseconds while the stream lasts.
+void PulseLink::AskTiming()
+{
+    if (timingUpdate_ && pa_operation_get_state(timingUpdate_) != PA_OPERATION_RUNNING) {
+        pa_operation_unref(timingUpdate_);
+        timingUpdate_ = nullptr;
+    }
+    const pa_stream_state_t state = pa_stream_get_state(stream_);
+    if (!PA_STREAM_IS_GOOD(state))
+        return;
+    if (!timingUpdate_ && state == PA_STREAM_READY)
+        timingUpdate_ = pa_stream_update_timing_info(stream_, TimingUpdated, this);
+    const pa_usec_t due = pa_rtclock_now() + kTimingUpdateMicroseconds;
+    if (timing_)
+        pa_context_rttime_restart(server_.Context(), timing_, due);
+    else
+        timing_ = pa_context_rttime_new(server_.Context(), due, TimingDue, this);
+}
+
+void PulseLink::TimingUpdated(pa_stream*, int success, void* userdata)
+{
+    if (success)
+        static_cast<PulseLink*>(userdata)->ConfirmPlayed();
+}
+
+// What the device has played, by the server's last timing answer: what the server took from
+// the stream, less what its sink still held then. The raw answer, not the library's clock,
+// which runs on between answers, and so on while a frozen server plays nothing.
+void PulseLink::ConfirmPlayed()
+{
+    const pa_timing_info* timing = pa_stream_get_timing_info(stream_);
+    if (!timing || timing->read_index_corrupt)
+        return;
+    const StreamRecord& format = queue_.Format();
+    const double taken = double(timing->read_index) / format.mBytesPerFrame;
+    const double held = double(timing->sink_usec) * format.mSampleRate / 1e6;
+    queue_.ConfirmPlayed(taken > held ? std::uint64_t(taken - held) : 0);
+}
+
 void PulseLink::Drain()
 {
     for (;;) {
@@ -161,6 +216,8 @@ AudioStatus PulseLink::Connect(const std::string& uid)
         pa_stream_set_underflow_callback(stream_, Underflowed, this);
         connected = pa_stream_connect_playback(stream_, uid.c_str(), &attributes,
                                                PA_STREAM_ADJUST_LATENCY, nullptr, nullptr);
+        if (connected >= 0)
+            AskTiming();
     } else {
         attributes.fragsize =
             std::uint32_t(pa_usec_to_bytes(kCaptureFragmentMilliseconds * 1000, &sampleFormat));
@@ -190,9 +247,16 @@ AudioStatus PulseLink::Connect(const std::string& uid)
 // With the lock held: no callback of this link runs after it.
 void PulseLink::Release()
 {
-    if (retry_) {
-        pa_threaded_mainloop_get_api(server_.Mainloop())->time_free(retry_);
-        retry_ = nullptr;
+    for (pa_time_event** timer : {&retry_, &timing_}) {
+        if (*timer) {
+            pa_threaded_mainloop_get_api(server_.Mainloop())->time_free(*timer);
+            *timer = nullptr;
+        }
+    }
+    if (timingUpdate_) {
+        pa_operation_cancel(timingUpdate_);
+        pa_operation_unref(timingUpdate_);
+        timingUpdate_ = nullptr;
     }
     if (!stream_)
         return;

@@ -1,10 +1,9 @@
-#include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "base/AudioFormat.h"
 #include "base/Log.h"
 #include "audio/AudioStatusCodes.h"
 #include "audio/AudioStream.h"
@@ -48,7 +47,8 @@ constexpr const char* kFooter =
     "The stream's set-up lines go to standard output, its trace to standard error, and at\n"
     "the end one line on standard error says how often the output ran dry (underruns).\n"
     "Exit status: 0 played, 1 the device is unknown, a file unreadable, or the stream did\n"
-    "not start or stopped before the end (the line then says how much was played), 2 bad usage.\n";
+    "not start or stopped before the end (the line then says how much the device had played,\n"
+    "as the sound server last confirmed), 2 bad usage.\n";
 
 ValueReader<double> Seconds()
 {
@@ -58,20 +58,6 @@ ValueReader<double> Seconds()
                     return std::nullopt;
                 return seconds;
             }};
-}
-
-// The generator, and how many buffers the device has played: each one played comes back to
-// the callback, which renders the next into it. The callback runs on the queue's own thread.
-struct PlayedBuffers {
-    Generator* generator;
-    std::atomic<std::uint64_t> count{0};
-};
-
-void RenderAndCount(void* context, const StreamRecord& record, AudioQueue& queue, AudioQueueBuffer& buffer)
-{
-    auto& played = *static_cast<PlayedBuffers*>(context);
-    played.count.fetch_add(1, std::memory_order_relaxed);
-    RenderOutputBuffer(played.generator, record, queue, buffer);
 }
 
 int Play(const PlayOptions& options)
@@ -97,8 +83,7 @@ int Play(const PlayOptions& options)
     }
 
     ManualRunLoop runLoop;
-    PlayedBuffers played{generator.get()};
-    AudioStream stream(kGeneratorStream, *services, runLoop, RenderAndCount, &played, kGeneratorStartLines);
+    AudioStream stream(kGeneratorStream, *services, runLoop, RenderOutputBuffer, generator.get(), kGeneratorStartLines);
     stream.startSound(&*device);
     if (stream.startStatus() != 0) {
         stream.stopSound();
@@ -112,10 +97,11 @@ int Play(const PlayOptions& options)
     const AudioStatus fault = queue.DeviceFault();
     std::uint32_t underruns = 0;
     queue.GetUnderrunCount(underruns);
+    const std::uint64_t playedFrames = queue.DevicePlayedFrames();
     stream.stopSound();
     if (fault != 0) {
-        const double seconds =
-            double(played.count.load(std::memory_order_relaxed)) * kOutputFramesPerBuffer / sonarith::kSampleRate;
+        // In hundredths rounded down, as shown: never more than the device played.
+        const double seconds = std::floor(double(playedFrames) / stream.record().mSampleRate * 100) / 100;
         return Fail(kCommand, sonarith::FormatText("the output stream stopped after %.2f s played, %u underruns: %s",
                                                    seconds, underruns, StreamFaultText(fault)));
     }

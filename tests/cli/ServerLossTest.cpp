@@ -2,6 +2,7 @@
 // they start: they end as soon as the loss is known, say so, and exit with 1.
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -73,6 +74,64 @@ TEST(ServerLoss, PlayEndsWhenTheServerIsGoneSaysHowMuchWasPlayedAndFails)
                       std::string::npos)
                 << run->err;
         }
+    }
+}
+
+// The figure after "stopped after " in play's last line, in seconds; negative when there is none.
+double ReportedSeconds(const std::string& err)
+{
+    constexpr std::string_view kLead = "the output stream stopped after ";
+    const std::size_t at = err.find(kLead);
+    return at == std::string::npos ? -1 : std::strtod(err.c_str() + at + kLead.size(), nullptr);
+}
+
+using Clock = std::chrono::steady_clock;
+
+// When the sink starts playing the first stream on the server, as the server tells it once the
+// stream is there, taken as at the question: a null sink renders sound in blocks, and an idle
+// one has rendered up to 2 s of silence ahead, which plays before the stream is heard. Its
+// latency is how long that takes.
+std::optional<Clock::time_point> FirstSoundOn(const PrivateServer& server)
+{
+    constexpr std::string_view kLatency = "Sink Latency: ";
+    const auto deadline = Clock::now() + kPatience;
+    while (Clock::now() < deadline) {
+        const auto asked = Clock::now();
+        const std::string inputs = CommandOutput("PULSE_SERVER=" + server.Address() + " pactl list sink-inputs");
+        if (const std::size_t at = inputs.find(kLatency); at != std::string::npos)
+            return asked + std::chrono::microseconds(std::strtoll(inputs.c_str() + at + kLatency.size(), nullptr, 10));
+        std::this_thread::sleep_for(10ms);
+    }
+    return std::nullopt;
+}
+
+// What play says it played is what reached the device before the server froze or died, not
+// what it had handed to the server, which the server still held (about a buffer). It is never
+// more than the test's own figure, which errs on the long side: it takes the sound as heard
+// from the moment the test asked the server, not from the server's answer. It may be less by
+// about a tenth of a second: the server's timing answers come that far apart.
+TEST(ServerLoss, PlaySaysHowLongTheDeviceReallyPlayed)
+{
+    constexpr auto kPlaying = 2s;
+    constexpr double kTolerance = 0.3; // seconds
+    for (const LossCase& entry : kLosses) {
+        SCOPED_TRACE(entry.name);
+        PrivateServer server;
+        ASSERT_TRUE(server.Start());
+        RunningProgram program = RunningProgram::StartCli({"play", "--audio=server", "--seconds", "30"},
+                                                          {"PULSE_SERVER=" + server.Address()});
+        const std::optional<Clock::time_point> heard = FirstSoundOn(server);
+        ASSERT_TRUE(heard) << program.ErrorText();
+        std::this_thread::sleep_until(*heard + kPlaying);
+        const auto lost = Clock::now();
+        Lose(server, entry.loss);
+        const std::optional<ProgramRun> run = program.Wait(kPatience);
+        ASSERT_TRUE(run) << "play went on after the server was " << entry.name;
+
+        const double reported = ReportedSeconds(run->err);
+        const double played = std::chrono::duration<double>(lost - *heard).count();
+        EXPECT_LE(reported, played) << run->err;
+        EXPECT_GE(reported, played - kTolerance) << run->err;
     }
 }
 
