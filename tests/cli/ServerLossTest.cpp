@@ -123,15 +123,17 @@ TEST(ServerLoss, PlaySaysHowLongTheDeviceReallyPlayed)
         const std::optional<Clock::time_point> heard = FirstSoundOn(server);
         ASSERT_TRUE(heard) << program.ErrorText();
         std::this_thread::sleep_until(*heard + kPlaying);
-        const auto lost = Clock::now();
+        // The server stopped playing between these two moments.
+        const auto losing = Clock::now();
         Lose(server, entry.loss);
+        const auto lost = Clock::now();
         const std::optional<ProgramRun> run = program.Wait(kPatience);
         ASSERT_TRUE(run) << "play went on after the server was " << entry.name;
 
         const double reported = ReportedSeconds(run->err);
-        const double played = std::chrono::duration<double>(lost - *heard).count();
-        EXPECT_LE(reported, played) << run->err;
-        EXPECT_GE(reported, played - kTolerance) << run->err;
+        const auto seconds = [](Clock::duration duration) { return std::chrono::duration<double>(duration).count(); };
+        EXPECT_LE(reported, seconds(lost - *heard)) << run->err;
+        EXPECT_GE(reported, seconds(losing - *heard) - kTolerance) << run->err;
     }
 }
 
