@@ -9,6 +9,11 @@ namespace {
 
 // The size a writer that cannot go back (a pipe) leaves in a WAV file's data chunk.
 constexpr std::uint64_t kStreamedDataSize = 0xFFFFFFFF;
+// The rates a file may have: from telephony's lowest to the fastest converters'. A header may
+// say anything; a rate of a few hertz would have the analysers' conversion to 44100 Hz make
+// thousands of frames of each one, and one of gigahertz nothing a sound card plays.
+constexpr int kLowestRate = 1000;
+constexpr int kHighestRate = 768000;
 
 // libsndfile's log line for a data chunk (WAV, W64, RF64: "data", AIFF: "SSND") that claims
 // more bytes than the file holds, "data : 17640 (should be 9956)", as it opens such a file
@@ -106,6 +111,12 @@ std::string SoundFile::Opened(SNDFILE* file)
         memory_.reset();
         return name_ + ": no audio: " + std::to_string(info_.channels) + " channels at " +
             std::to_string(info_.samplerate) + " Hz";
+    }
+    if (info_.samplerate < kLowestRate || info_.samplerate > kHighestRate) {
+        file_.reset();
+        memory_.reset();
+        return name_ + ": " + std::to_string(info_.samplerate) + " Hz is no rate of audio read here (" +
+            std::to_string(kLowestRate) + " to " + std::to_string(kHighestRate) + " Hz)";
     }
     if (const std::string claim = DataClaimedBeyondFile(file); !claim.empty()) {
         file_.reset();

@@ -20,7 +20,8 @@ public:
     // Opens the file at `path` for reading. Returns an empty string on success, otherwise the
     // message: "PATH: libsndfile's text". A file whose header claims more audio data than it
     // holds (cut short, or lying) is refused with libsndfile's note of the two sizes; a WAV
-    // written to a pipe, whose data size was left at 0xFFFFFFFF, is read to its end.
+    // written to a pipe, whose data size was left at 0xFFFFFFFF, is read to its end. A rate
+    // below 1000 Hz or above 768000 Hz is refused.
     std::string Open(const std::string& path);
 
     // Opens `bytes` as a file named `name` in messages. The bytes must outlive the reading.

@@ -259,6 +259,8 @@ TEST(AnalysisFrames, UnreadableFilesFailWithLibsndfilesMessage)
     std::ofstream(folder.Path("text.wav")) << "These are not the samples you are looking for.\n";
     std::ofstream(folder.Path("empty.wav"));
     std::filesystem::create_directory(folder.Path("folder.wav"));
+    WriteSoundFile(folder.Path("5hz.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 5, 2, known);
+    WriteSoundFile(folder.Path("1mhz.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1'000'000, 2, known);
 
     const struct {
         const char* name;
@@ -272,6 +274,8 @@ TEST(AnalysisFrames, UnreadableFilesFailWithLibsndfilesMessage)
         {"cut.flac", "Error : flac decoder lost sync."},
         {"cut-data.wav", "the header claims more audio than the file holds (data : 280004 (should be 9956))"},
         {"lying.wav", "the header claims more audio than the file holds (data : 2147483392 (should be 280004))"},
+        {"5hz.wav", "5 Hz is no rate of audio read here (1000 to 768000 Hz)"},
+        {"1mhz.wav", "1000000 Hz is no rate of audio read here (1000 to 768000 Hz)"},
     };
     for (const auto& c : cases) {
         const std::string path = folder.Path(c.name).string();
