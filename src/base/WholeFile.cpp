@@ -5,69 +5,23 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 
 namespace sonarith {
 
 namespace {
-
-constexpr mode_t kNewFileMode = 0666; // narrowed by the umask, as any new file is
-
-// Writes every byte to fd, going on after partial writes and interruptions; errno on failure.
-bool WriteAll(int fd, std::span<const std::byte> bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes = bytes.subspan(std::size_t(written));
-    }
-    return true;
-}
 
 std::string Reason(int error)
 {
     return std::strerror(error);
 }
 
-// A device or FIFO keeps its node: the bytes go through it as to any stream. A FIFO that
-// nothing reads from is refused rather than waited on.
-std::string WriteThrough(const std::string& path, bool fifo, std::span<const std::byte> bytes)
+bool IsStandardOutputFile(const struct stat& file)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return fifo && errno == ENXIO ? "nothing reads from the named pipe" : Reason(errno);
-    // Once open, the writes wait for the reader as they would on any pipe.
-    const bool written = ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0 && WriteAll(fd, bytes);
-    const int error = errno;
-    const bool closed = ::close(fd) == 0;
-    if (!written)
-        return Reason(error);
-    return closed ? std::string() : Reason(errno);
-}
-
-// A new file beside target, named after it and hidden, made with O_EXCL so it is never one
-// that another writer holds.
-int CreateTemporaryBeside(const std::string& target, std::string& temporaryPath)
-{
-    const std::size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::random_device entropy;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temporaryPath = folder + "." + name + "." + std::to_string(entropy() % 1000000) + ".part";
-        const int fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
+    struct stat output {};
+    return ::fstat(STDOUT_FILENO, &output) == 0 && output.st_dev == file.st_dev && output.st_ino == file.st_ino;
 }
 
 // The file a path names once its symbolic links are followed, so that renaming over it
@@ -78,50 +32,197 @@ std::string FollowedPath(const std::string& path)
     return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
 }
 
-// True when the file is the one standard output goes to, whatever its name.
-bool IsStandardOutputFile(const struct stat& file)
+// The permissions a file created at the target gets: those of the one there, or what the
+// process's umask leaves of read and write for all.
+mode_t NewFileMode(const struct stat* existing)
 {
-    struct stat output {};
-    return ::fstat(STDOUT_FILENO, &output) == 0 && output.st_dev == file.st_dev && output.st_ino == file.st_ino;
+    if (existing)
+        return existing->st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// A device or FIFO keeps its node: the bytes go through it as to any stream. A FIFO that
+// nothing reads from is refused rather than waited on; once open, the writes wait for the
+// reader as they would on any pipe.
+int OpenThrough(const std::string& path, bool fifo, std::string& reason)
+{
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        reason = fifo && errno == ENXIO ? "nothing reads from the named pipe" : Reason(errno);
+        return -1;
+    }
+    if (::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0) {
+        reason = Reason(errno);
+        ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
 }
 
 } // namespace
 
-std::string WriteWholeFile(const std::string& path, std::span<const std::byte> bytes)
+WholeFile::~WholeFile()
 {
+    Discard();
+}
+
+bool WholeFile::Open(const std::string& path, std::string& reason)
+{
+    Discard();
     struct stat existing {};
     const bool exists = ::stat(path.c_str(), &existing) == 0;
-    if (exists && S_ISDIR(existing.st_mode))
-        return Reason(EISDIR);
-    // Replacing it would leave what the process writes in a file nobody can open any more.
+    if (exists && S_ISDIR(existing.st_mode)) {
+        reason = Reason(EISDIR);
+        return false;
+    }
     if (exists && IsStandardOutputFile(existing)) {
+        // Written where standard output stands, as the shell set it up (appending, say), after
+        // what the process has written there already. Replacing it would leave what the
+        // process writes in a file nobody can open any more.
         std::fflush(stdout);
-        return WriteAll(STDOUT_FILENO, bytes) ? std::string() : Reason(errno);
+        writePath_ = targetPath_ = path;
+        const int descriptor = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (descriptor < 0) {
+            reason = Reason(errno);
+            return false;
+        }
+        return OpenStream(descriptor, reason);
     }
-    if (exists && !S_ISREG(existing.st_mode))
-        return WriteThrough(path, S_ISFIFO(existing.st_mode), bytes);
+    if (exists && !S_ISREG(existing.st_mode)) {
+        writePath_ = targetPath_ = path;
+        const int descriptor = OpenThrough(path, S_ISFIFO(existing.st_mode), reason);
+        return descriptor >= 0 && OpenStream(descriptor, reason);
+    }
+    return OpenBeside(exists ? FollowedPath(path) : path, NewFileMode(exists ? &existing : nullptr), reason);
+}
 
-    const std::string target = exists ? FollowedPath(path) : path;
-    std::string temporaryPath;
-    const int fd = CreateTemporaryBeside(target, temporaryPath);
-    if (fd < 0)
-        return Reason(errno);
-    // The replacement keeps the permissions of the file it replaces.
-    bool ok = !exists || ::fchmod(fd, existing.st_mode & 07777) == 0;
-    ok = ok && WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    int error = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
+// A new file beside the target, named after it and hidden, made with O_EXCL (mkostemp) so it is
+// never one that another writer holds, with the mode the target is to have.
+bool WholeFile::OpenBeside(const std::string& target, unsigned mode, std::string& reason)
+{
+    targetPath_ = target;
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string temporary = folder + "." + name + ".XXXXXX";
+    const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (descriptor < 0) {
+        reason = Reason(errno);
+        return false;
     }
-    if (ok && ::rename(temporaryPath.c_str(), target.c_str()) != 0) {
-        ok = false;
-        error = errno;
+    writePath_ = temporary;
+    replaces_ = true;
+    if (::fchmod(descriptor, mode_t(mode)) != 0) {
+        reason = Reason(errno);
+        ::close(descriptor);
+        Discard();
+        return false;
     }
-    if (ok)
-        return {};
-    ::unlink(temporaryPath.c_str());
-    return Reason(error);
+    return OpenStream(descriptor, reason);
+}
+
+bool WholeFile::OpenStream(int descriptor, std::string& reason)
+{
+    descriptor_ = descriptor;
+    writeError_ = 0;
+    stream_ = ::fopencookie(this, "w", {nullptr, WriteToDescriptor, nullptr, CloseDescriptor});
+    if (!stream_) {
+        reason = Reason(errno);
+        ::close(descriptor_);
+        descriptor_ = -1;
+        Discard();
+        return false;
+    }
+    return true;
+}
+
+// Every byte, going on after partial writes and interruptions: stdio takes a short write for
+// a failure.
+long WholeFile::WriteToDescriptor(void* file, const char* bytes, std::size_t size)
+{
+    auto& output = *static_cast<WholeFile*>(file);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t written = ::write(output.descriptor_, bytes + done, size - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0) {
+            if (output.writeError_ == 0)
+                output.writeError_ = errno;
+            return -1;
+        }
+        done += std::size_t(written);
+    }
+    return long(done);
+}
+
+int WholeFile::CloseDescriptor(void* file)
+{
+    auto& output = *static_cast<WholeFile*>(file);
+    const int closed = ::close(output.descriptor_);
+    output.descriptor_ = -1;
+    return closed;
+}
+
+bool WholeFile::Commit(std::string& reason)
+{
+    errno = 0;
+    bool written = std::fflush(stream_) == 0 && !std::ferror(stream_) && writeError_ == 0;
+    // A device or a pipe has nothing to put on a disk.
+    if (written && replaces_)
+        written = ::fsync(descriptor_) == 0;
+    int error = writeError_ != 0 ? writeError_ : errno;
+    const bool closed = std::fclose(stream_) == 0;
+    stream_ = nullptr;
+    if (written && !closed)
+        error = errno;
+    if (written && closed && (!replaces_ || ::rename(writePath_.c_str(), targetPath_.c_str()) == 0)) {
+        replaces_ = false; // nothing of it is left to remove
+        return true;
+    }
+    if (written && closed)
+        error = errno;
+    reason = error != 0 ? Reason(error) : "a write failed";
+    Discard();
+    return false;
+}
+
+std::string WholeFile::Abandon()
+{
+    if (stream_)
+        std::fflush(stream_);
+    const int error = writeError_;
+    Discard();
+    return error != 0 ? Reason(error) : std::string();
+}
+
+void WholeFile::Discard()
+{
+    if (stream_)
+        std::fclose(stream_);
+    stream_ = nullptr;
+    if (replaces_ && !writePath_.empty())
+        ::unlink(writePath_.c_str());
+    replaces_ = false;
+    writePath_.clear();
+}
+
+std::string WriteWholeFile(const std::string& path, std::span<const std::byte> bytes)
+{
+    WholeFile file;
+    std::string reason;
+    if (!file.Open(path, reason))
+        return reason;
+    std::fwrite(bytes.data(), 1, bytes.size(), file.stream());
+    return file.Commit(reason) ? std::string() : reason;
+}
+
+bool IsStandardOutput(const std::string& path)
+{
+    struct stat target {};
+    return ::stat(path.c_str(), &target) == 0 && IsStandardOutputFile(target);
 }
 
 } // namespace sonarith

@@ -4,6 +4,6 @@
 
 class QImage;
 
-// Writes the image to path as a PNG file, whole (as OutputFile writes); false, with the
+// Writes the image to path as a PNG file, whole (as sonarith::WholeFile writes); false, with the
 // reason, when it cannot.
 bool WritePngFile(const QImage& image, const std::string& path, std::string& reason);

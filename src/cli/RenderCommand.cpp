@@ -14,7 +14,7 @@
 #include "cli/CommandMessages.h"
 #include "cli/CommandOptions.h"
 #include "cli/GeneratorOptions.h"
-#include "cli/OutputFile.h"
+#include "base/WholeFile.h"
 #include "generator/Generator.h"
 #include "generator/GeneratorConstants.h"
 #include "generator/RenderCycle.h"
@@ -81,7 +81,7 @@ int Render(const RenderOptions& options)
         return status;
 
     // The recorder writes the file that takes the recording's place once it is finished.
-    OutputFile out;
+    sonarith::WholeFile out;
     if (std::string reason; !out.Open(options.outPath, reason))
         return Fail(kCommand, "cannot create " + options.outPath + ": " + reason);
     const auto failed = [&](const RecorderStatus& status) {

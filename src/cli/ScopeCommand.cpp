@@ -4,8 +4,7 @@
 #include "cli/Command.h"
 #include "cli/CommandMessages.h"
 #include "cli/CommandOptions.h"
-#include "cli/OutputFile.h"
-#include "cli/StandardOutput.h"
+#include "base/WholeFile.h"
 #include "scope/ScopeCapture.h"
 #include "scope/ScopeControls.h"
 #include "scope/ScopeTraces.h"
@@ -120,7 +119,7 @@ int DrawScope(const CLI::App& command, const ScopeOptions& options)
         return BadUsage(command, problem);
     // Opened first, so that a file that cannot be written ends the command before a capture;
     // a file already there stays as it is until the whole CSV takes its place.
-    OutputFile out;
+    sonarith::WholeFile out;
     if (std::string reason; !out.Open(options.outPath, reason))
         return Fail(kCommand, "cannot write " + options.outPath + ": " + reason);
 
@@ -139,7 +138,7 @@ int DrawScope(const CLI::App& command, const ScopeOptions& options)
                                                    unsigned(kAnalysisFramesPerBuffer)));
     if (std::string reason; !out.Commit(reason))
         return Fail(kCommand, "cannot write " + options.outPath + ": " + reason);
-    std::fprintf(IsStandardOutput(options.outPath) ? stderr : stdout,
+    std::fprintf(sonarith::IsStandardOutput(options.outPath) ? stderr : stdout,
                  "drew %llu frame%s of %zu samples per trace into %s\n",
                 static_cast<unsigned long long>(plot.frames()), plot.frames() == 1 ? "" : "s",
                 plot.traceLength(), options.outPath.c_str());

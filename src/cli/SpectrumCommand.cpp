@@ -4,9 +4,8 @@
 #include "cli/Command.h"
 #include "cli/CommandMessages.h"
 #include "cli/CommandOptions.h"
-#include "cli/OutputFile.h"
+#include "base/WholeFile.h"
 #include "cli/SpectrumPlotOptions.h"
-#include "cli/StandardOutput.h"
 #include "cli/WindowOption.h"
 #include "dsp/WindowFunctions.h"
 #include "spectrum/SpectrumCsv.h"
@@ -52,7 +51,7 @@ struct SpectrumOptions {
     // output.
     bool ResultsOnStandardOutput() const
     {
-        return CsvToStandardOutput() || IsStandardOutput(outPath) || IsStandardOutput(plot.path);
+        return CsvToStandardOutput() || sonarith::IsStandardOutput(outPath) || sonarith::IsStandardOutput(plot.path);
     }
 };
 
@@ -104,7 +103,7 @@ int WriteSpectrumCsv(const std::string& outPath, const std::vector<double>& powe
         return 0;
     }
     std::string reason;
-    OutputFile out;
+    sonarith::WholeFile out;
     if (!out.Open(outPath, reason))
         return Fail("", "cannot write " + outPath + ": " + reason);
     WriteCsvPieces(out.stream(), bins);

@@ -3,19 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-
-#include <sys/stat.h>
-#include <unistd.h>
+#include <string>
 
 #include "cli/CommandMessages.h"
-
-bool IsStandardOutput(const std::string& path)
-{
-    struct stat target {};
-    struct stat output {};
-    return ::stat(path.c_str(), &target) == 0 && ::fstat(STDOUT_FILENO, &output) == 0 &&
-           target.st_dev == output.st_dev && target.st_ino == output.st_ino;
-}
 
 int FinishStandardOutput(int status)
 {

@@ -3,9 +3,8 @@
 #include "cli/Command.h"
 #include "cli/CommandMessages.h"
 #include "cli/CommandOptions.h"
-#include "cli/OutputFile.h"
+#include "base/WholeFile.h"
 #include "cli/PalettePng.h"
-#include "cli/StandardOutput.h"
 #include "cli/WindowOption.h"
 #include "dsp/WindowFunctions.h"
 #include "waterfall/WaterfallEngine.h"
@@ -51,7 +50,7 @@ struct WaterfallOptions {
 bool WritePng(WaterfallImage& image, const std::string& path, std::string& reason)
 {
     image.finishPainting();
-    OutputFile out;
+    sonarith::WholeFile out;
     if (!out.Open(path, reason))
         return false;
     if (!WritePalettePng([&](std::int32_t row, std::uint8_t* rgba) { image.copyRows(row, 1, rgba); },
@@ -99,7 +98,7 @@ int PaintWaterfall(const CLI::App& command, const WaterfallOptions& options)
                                    (long long)fftLen, (long long)fftLen, unsigned(kAnalysisFramesPerBuffer)));
     if (std::string reason; !WritePng(image, options.outPath, reason))
         return Fail("", "cannot write the PNG image " + options.outPath + ": " + reason);
-    std::fprintf(IsStandardOutput(options.outPath) ? stderr : stdout,
+    std::fprintf(sonarith::IsStandardOutput(options.outPath) ? stderr : stdout,
                  "painted %llu lines (N=%lld, speedup %d) into %s\n", (unsigned long long)lines,
                 (long long)fftLen, options.speedup, options.outPath.c_str());
     return 0;
