@@ -2,7 +2,6 @@
 // window's first-run frame: a 10 s sweep from 20 Hz to 20 kHz through a unity loop,
 // tabulated as the saved CSV is (1/24 octave), smoothed over 1/3 octave with a reference of
 // the same, and painted with its HD2, HD3, grid and legend through the painter's drawing sink.
-#include "base/Log.h"
 #include "measure/ResponseDrawing.h"
 #include "measure/ResponseSmoothing.h"
 #include "measure/ResponseTable.h"
@@ -11,7 +10,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QImage>
 
 #include <variant>
@@ -49,13 +47,3 @@ void FinishedResponse(benchmark::State& state)
 } // namespace
 
 BENCHMARK(FinishedResponse)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv)
-{
-    sonarith::SetLogSink([](std::string_view) {});
-    qputenv("QT_QPA_PLATFORM", "offscreen"); // images only: no display needed
-    QGuiApplication application(argc, argv);  // the fonts need it
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-}

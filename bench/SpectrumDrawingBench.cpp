@@ -6,7 +6,6 @@
 #include "audio/ReuseQueue.h"
 #include "audio/StreamProfile.h"
 #include "base/AudioFormat.h"
-#include "base/Log.h"
 #include "spectrum/SpectrumDrawing.h"
 #include "spectrum/SpectrumEngine.h"
 #include "spectrum/SpectrumFirstRun.h"
@@ -15,7 +14,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPen>
@@ -165,13 +163,3 @@ BENCHMARK(GridDrawn)->Unit(benchmark::kMicrosecond);
 BENCHMARK(GridLayerBlended)->Unit(benchmark::kMicrosecond);
 BENCHMARK(TraceThinStroke)->Unit(benchmark::kMicrosecond);
 BENCHMARK(TraceQtStroke)->Unit(benchmark::kMicrosecond);
-
-int main(int argc, char** argv)
-{
-    sonarith::SetLogSink([](std::string_view) {});
-    qputenv("QT_QPA_PLATFORM", "offscreen"); // images only: no display needed
-    QGuiApplication application(argc, argv);  // the fonts need it
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-}

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -93,52 +94,50 @@ TEST_F(PreferencesTest, ReportsAStoreThatCannotBeWritten)
     EXPECT_FALSE(store.synchronize());
 }
 
-TEST(PreferencesDiskTest, AFullDiskLeavesTheStoreOnDiskAsItWas)
-{
-    SmallDisk disk;
-    if (!disk.mounted())
-        GTEST_SKIP() << disk.why();
-    const QString path = QString::fromStdString(disk.Path("sonarith.conf").string());
-    Preferences store(path);
-    store.setInteger(QStringLiteral("Freq0"), 440);
-    ASSERT_TRUE(store.synchronize());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray before = file.readAll();
-    file.close();
+// A store written once on a small disk, which is then filled: room for the store's lock file,
+// not for the store (QSettings locks, then writes).
+class PreferencesDiskTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!disk.mounted())
+            GTEST_SKIP() << disk.why();
+        store = std::make_unique<Preferences>(path);
+        store->setInteger(QStringLiteral("Freq0"), 440);
+        ASSERT_TRUE(store->synchronize());
+        before = OnDisk();
+        disk.Fill(4096);
+        store->setString(QStringLiteral("notes"), QString(8000, QLatin1Char('n')));
+    }
 
-    // Room for the store's lock file, not for the store: QSettings locks, then writes.
-    disk.Fill(4096);
-    store.setString(QStringLiteral("notes"), QString(8000, QLatin1Char('n')));
-    EXPECT_FALSE(store.synchronize());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), before);
+    QByteArray OnDisk() const
+    {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }
+
+    SmallDisk disk;
+    const QString path = QString::fromStdString(disk.Path("sonarith.conf").string());
+    std::unique_ptr<Preferences> store;
+    QByteArray before;
+};
+
+TEST_F(PreferencesDiskTest, AFullDiskLeavesTheStoreOnDiskAsItWas)
+{
+    EXPECT_FALSE(store->synchronize());
+    EXPECT_EQ(OnDisk(), before);
     EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files),
               (QStringList{QStringLiteral("filler"), QStringLiteral("sonarith.conf")}));
 }
 
 // QSettings writes the store by itself once the event loop runs after a change: that write is
 // checked too, and a full disk leaves the file as it was.
-TEST(PreferencesDiskTest, AWriteOnItsOwnIsCheckedToo)
+TEST_F(PreferencesDiskTest, AWriteOnItsOwnIsCheckedToo)
 {
-    SmallDisk disk;
-    if (!disk.mounted())
-        GTEST_SKIP() << disk.why();
-    const QString path = QString::fromStdString(disk.Path("sonarith.conf").string());
-    Preferences store(path);
-    store.setInteger(QStringLiteral("Freq0"), 440);
-    ASSERT_TRUE(store.synchronize());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray before = file.readAll();
-    file.close();
-
-    disk.Fill(4096);
-    store.setString(QStringLiteral("notes"), QString(8000, QLatin1Char('n')));
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(store.writeCount(), 2);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), before);
+    EXPECT_EQ(store->writeCount(), 2);
+    EXPECT_EQ(OnDisk(), before);
 }
 
 // An editor may start the file with a UTF-8 byte-order mark: the file is read as it is.

@@ -10,22 +10,10 @@
 
 #include "support/FakeAudioServices.h"
 #include "support/LogCapture.h"
+#include "support/TestGainControls.h"
 #include "ui/Preferences.h"
 
 namespace {
-
-class TestGainControls final : public InputGainControls {
-public:
-    void setGainSliderEnabled(bool enabled) override { sliderEnabled = enabled; }
-    double gainSliderValue() const override { return sliderValue; }
-    void showGainSliderValue(double value) override { sliderValue = value; }
-    std::string gainSliderDescription() const override { return "slider"; }
-    void setLevel(float level) override { lastLevel = level; }
-
-    bool sliderEnabled = false;
-    double sliderValue = 1000;
-    float lastLevel = -1;
-};
 
 // The window's selected input device, 31.
 class GainFixture : public testing::Test {
@@ -36,7 +24,7 @@ protected:
                             FakeDevice{.id = 31, .name = "In", .uid = "in", .inputBuffers = {2}, .hasInputVolume = true}};
     }
     FakeAudioServices services;
-    TestGainControls controls;
+    TestGainControls controls{1000, false};
     InputGain gain{services, [] { return AudioDeviceID(31); }, controls};
 };
 

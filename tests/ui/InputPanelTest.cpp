@@ -19,15 +19,11 @@
 #include "audio/ManualRunLoop.h"
 #include "audio/StreamProfile.h"
 #include "audio/SystemAudioServices.h"
+#include "support/TestGainControls.h"
 #include "ui/Preferences.h"
 #include "ui/UserDialogs.h"
 
 namespace {
-
-void IgnoreInput(void*, const StreamRecord&, AudioQueue& queue, AudioQueueBuffer& buffer)
-{
-    queue.Enqueue(buffer);
-}
 
 // The spectrum window's panel on the test double: an output-only device first, then two
 // inputs, the second without a settable volume.
@@ -60,6 +56,22 @@ protected:
         panel->stream().ListDevices();
         panel->stream().startSound();
         return *panel;
+    }
+
+    // The waterfall's and the scope's panels, woken the same way on the stored keys.
+    void WakeWaterfallAndScope(InputPanel& waterfall, InputPanel& scope)
+    {
+        preferences = std::make_unique<Preferences>(StorePath());
+        const WindowServices services{*preferences, dialogs, audio, runLoop};
+        waterfall.attach(kWaterfallStream, {}, services, QStringLiteral("WATERFALL_inputPopup"),
+                         QStringLiteral("soundInputVolume"), IgnoreInput, nullptr);
+        scope.attach(kScopeStream, {}, services, QStringLiteral("inputPopup"),
+                     QStringLiteral("SCOPE_soundInputVolume"), IgnoreInput, nullptr);
+        for (InputPanel* panel : {&waterfall, &scope}) {
+            panel->LoadGainSliderValue();
+            panel->stream().ListDevices();
+            panel->stream().startSound();
+        }
     }
 
     QTemporaryDir folder;
@@ -150,18 +162,8 @@ TEST_F(InputPanelFixture, EveryWindowOnADeviceShowsItsVolumeAndMovesWithIt)
 {
     Store("soundInputVolume", 700);
     Store("SCOPE_soundInputVolume", 0);
-    preferences = std::make_unique<Preferences>(StorePath());
-    const WindowServices services{*preferences, dialogs, audio, runLoop};
     InputPanel waterfall, scope;
-    waterfall.attach(kWaterfallStream, {}, services, QStringLiteral("WATERFALL_inputPopup"),
-                     QStringLiteral("soundInputVolume"), IgnoreInput, nullptr);
-    scope.attach(kScopeStream, {}, services, QStringLiteral("inputPopup"), QStringLiteral("SCOPE_soundInputVolume"),
-                 IgnoreInput, nullptr);
-    for (InputPanel* panel : {&waterfall, &scope}) {
-        panel->LoadGainSliderValue();
-        panel->stream().ListDevices();
-        panel->stream().startSound();
-    }
+    WakeWaterfallAndScope(waterfall, scope);
     const auto pause = std::chrono::milliseconds(600); // longer than the streams' device check
     runLoop.RunFor(pause);
     EXPECT_EQ(audio.volumes[std::pair(41u, 1u)], 0.0f);
@@ -186,17 +188,9 @@ TEST_F(InputPanelFixture, OnADeviceWithNoVolumeEveryWindowShowsFullVolumeAndKeep
     Store("inputPopup", 1);            // the monitor, which has no volume
     Store("WATERFALL_inputPopup", 1);
     Store("soundInputVolume", 640);    // the waterfall's own gain; the scope has none
-    preferences = std::make_unique<Preferences>(StorePath());
-    const WindowServices services{*preferences, dialogs, audio, runLoop};
     InputPanel waterfall, scope;
-    waterfall.attach(kWaterfallStream, {}, services, QStringLiteral("WATERFALL_inputPopup"),
-                     QStringLiteral("soundInputVolume"), IgnoreInput, nullptr);
-    scope.attach(kScopeStream, {}, services, QStringLiteral("inputPopup"), QStringLiteral("SCOPE_soundInputVolume"),
-                 IgnoreInput, nullptr);
+    WakeWaterfallAndScope(waterfall, scope);
     for (InputPanel* panel : {&waterfall, &scope}) {
-        panel->LoadGainSliderValue();
-        panel->stream().ListDevices();
-        panel->stream().startSound();
         EXPECT_EQ(panel->stream().SelectedDevice()->deviceID, 42u);
         EXPECT_FALSE(panel->soundInputVolume2->isEnabled());
         EXPECT_EQ(panel->soundInputVolume2->value(), 1000);

@@ -10,6 +10,7 @@
 #include "audio/ManualRunLoop.h"
 #include "audio/StreamProfile.h"
 #include "ui/InputGain.h"
+#include "support/TestGainControls.h"
 #include "ui/Preferences.h"
 #include "ui/UserDialogs.h"
 
@@ -17,26 +18,6 @@ namespace {
 
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
-
-void IgnoreBuffer(void*, const StreamRecord&, AudioQueue& queue, AudioQueueBuffer& buffer)
-{
-    queue.Enqueue(buffer);
-}
-
-class TestGainControls final : public InputGainControls {
-public:
-    void setGainSliderEnabled(bool enabled) override { sliderEnabled = enabled; }
-    double gainSliderValue() const override { return sliderValue; }
-    void showGainSliderValue(double value) override { sliderValue = value; }
-    std::string gainSliderDescription() const override { return "slider"; }
-    void setLevel(float level) override { lastLevel = level; }
-    void meterTicked() override { ++ticks; }
-
-    bool sliderEnabled = true;
-    double sliderValue = 700;
-    float lastLevel = -1;
-    int ticks = 0;
-};
 
 // Output-only at position 0, input-only at 1 (with a settable volume), both at 2, none at 3.
 class WindowStreamFixture : public testing::Test {
@@ -54,7 +35,7 @@ protected:
     std::unique_ptr<WindowStream> Stream(const StreamProfile& profile, InputGainControls* controls = nullptr)
     {
         return std::make_unique<WindowStream>(profile, WindowStreamLines{}, services, popup, QStringLiteral("popup"),
-                                              IgnoreBuffer, nullptr, nullptr, controls);
+                                              IgnoreInput, nullptr, nullptr, controls);
     }
 
     QStringList Items() const
@@ -113,7 +94,7 @@ TEST_F(WindowStreamFixture, PopupListsTheDevicesOfItsSideAndAPositionWithoutItem
 
 TEST_F(WindowStreamFixture, InputStreamAppliesTheGainAfterEveryStartAndRunsOneMeterTimer)
 {
-    TestGainControls controls;
+    TestGainControls controls{700, true};
     const auto stream = Stream(kSpectrumStream, &controls);
     stream->ListDevices();
     popup.setCurrentIndex(1);
@@ -156,7 +137,7 @@ TEST_F(WindowStreamFixture, InputStreamAppliesTheGainAfterEveryStartAndRunsOneMe
 
 TEST_F(WindowStreamFixture, StreamWithoutMeteringHasNoMeterTimer)
 {
-    TestGainControls controls;
+    TestGainControls controls{700, true};
     const auto stream = Stream(kScopeStream, &controls);
     stream->ListDevices();
     CaptureStdout();

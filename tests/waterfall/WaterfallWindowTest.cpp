@@ -104,6 +104,18 @@ public:
         window.ui.plotArea->grab();
     }
 
+    // A first run's window, shown and drawn, its input running, at levels noise does not
+    // saturate.
+    WaterfallController& OpenShownForNoise()
+    {
+        app.Start();
+        WaterfallController& window = Open();
+        window.ui.maxDbSlider->setValue(150);
+        WaitForMeterTick(window);
+        ShowAndDraw(window);
+        return window;
+    }
+
     AppFixture app;
 };
 
@@ -465,11 +477,7 @@ TEST(WaterfallWindowTest, SavePictureWritesTheShownPictureUnderATimestampedName)
 TEST(WaterfallWindowTest, TheScreenShowsTheImageAsItScrolls)
 {
     WaterfallWindowFixture fixture;
-    fixture.app.Start();
-    WaterfallController& window = fixture.Open();
-    window.ui.maxDbSlider->setValue(150);  // levels that noise does not saturate
-    fixture.WaitForMeterTick(window);
-    fixture.ShowAndDraw(window);
+    WaterfallController& window = fixture.OpenShownForNoise();
     for (int buffer = 0; buffer < 8; ++buffer) {
         fixture.Feed(1, Noise(1000 + 1500 * buffer));
         RunEventsFor(40);
@@ -496,11 +504,7 @@ TEST(WaterfallWindowTest, TheScreenShowsTheImageAsItScrolls)
 TEST(WaterfallWindowTest, TheChannelPopupChoosesTheChannelsAnalysedWhileTheStreamRuns)
 {
     WaterfallWindowFixture fixture;
-    fixture.app.Start();
-    WaterfallController& window = fixture.Open();
-    window.ui.maxDbSlider->setValue(150);  // levels that noise does not saturate
-    fixture.WaitForMeterTick(window);
-    fixture.ShowAndDraw(window);
+    WaterfallController& window = fixture.OpenShownForNoise();
     std::vector<std::int16_t> leftOnly = Noise();
     leftOnly.push_back(0);  // an even count: the pattern keeps the left in the left
     for (std::size_t i = 1; i < leftOnly.size(); i += 2)
