@@ -111,15 +111,9 @@ MeasureCommand DeclareCrosstalkCommand(CLI::App& measure)
             kLiveLoopLimits);
     app->add_option("--in", options->in, "the recording (WAV or any file libsndfile reads)");
     DeclareLiveLoopOptions(*app, options->live);
-    app->add_option("--frequency", options->frequencyHz, "with devices: the tone's frequency (Hz)")
-        ->check(CLI::Range(20.0, 20000.0))
-        ->capture_default_str();
-    app->add_option("--level-dbfs", options->levelDbfs, "with devices: the tone's level (dBFS, its peak)")
-        ->check(CLI::Range(-120.0, 0.0))
-        ->capture_default_str();
-    app->add_option("--seconds", options->seconds, "with devices: the seconds of each side's tone measured")
-        ->check(CLI::Range(0.1, 600.0))
-        ->capture_default_str();
+    DeclareStimulusFrequency(*app, options->frequencyHz, "with devices: the tone's frequency (Hz)");
+    DeclareStimulusLevel(*app, options->levelDbfs, "with devices: the tone's level (dBFS, its peak)");
+    DeclareStimulusSeconds(*app, options->seconds, "with devices: the seconds of each side's tone measured");
     app->add_option("--out", options->out, "the JSON file to write (standard output without it)");
     return {app, [options] { return MeasureCrosstalk(*options); }};
 }

@@ -1,4 +1,5 @@
 #include "cli/measure/ChannelAnalysis.h"
+#include "cli/measure/LiveLoop.h"
 #include "cli/measure/MeasureCommands.h"
 #include "measure/ImdAnalysis.h"
 #include "measure/ResultFigures.h"
@@ -46,12 +47,8 @@ MeasureCommand DeclareImdCommand(CLI::App& measure)
     app->add_option("--standard", options->standard, "the pair of tones and the products measured")
         ->transform(CLI::CheckedTransformer(standards))
         ->required();
-    app->add_option("--level-dbfs", options->levelDbfs, "with devices: the pair's peak (dBFS)")
-        ->check(CLI::Range(-120.0, 0.0))
-        ->capture_default_str();
-    app->add_option("--seconds", options->seconds, "with devices: the seconds of the pair measured")
-        ->check(CLI::Range(0.1, 600.0))
-        ->capture_default_str();
+    DeclareStimulusLevel(*app, options->levelDbfs, "with devices: the pair's peak (dBFS)");
+    DeclareStimulusSeconds(*app, options->seconds, "with devices: the seconds of the pair measured");
     return {app, [options] {
                 return RunChannelAnalysis("measure imd", options->files, [&] { return ImdStimulus(*options); }, [&](auto samples, double rate, JsonObject& figures) {
                     auto measured = sonarith::measure::AnalyseImd(samples, rate, options->standard);

@@ -140,6 +140,21 @@ void DeclareLiveLoopOptions(CLI::App& app, LiveLoopOptions& options)
                    "keep what the input recorded as a 16-bit WAV file, even when it cannot be measured");
 }
 
+void DeclareStimulusFrequency(CLI::App& app, double& hz, const std::string& help)
+{
+    app.add_option("--frequency", hz, help)->check(CLI::Range(20.0, 20000.0))->capture_default_str();
+}
+
+void DeclareStimulusLevel(CLI::App& app, double& dbfs, const std::string& help)
+{
+    app.add_option("--level-dbfs", dbfs, help)->check(CLI::Range(-120.0, 0.0))->capture_default_str();
+}
+
+void DeclareStimulusSeconds(CLI::App& app, double& seconds, const std::string& help)
+{
+    app.add_option("--seconds", seconds, help)->check(CLI::Range(0.1, 600.0))->capture_default_str();
+}
+
 std::optional<bool> ChoosesLiveLoop(std::string_view command, const LiveLoopOptions& options, const std::string& file,
                                     std::string_view fileOption)
 {

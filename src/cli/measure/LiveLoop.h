@@ -32,6 +32,13 @@ std::optional<bool> ChoosesLiveLoop(std::string_view command, const LiveLoopOpti
 // --output-device, --input-device, --audio=MODE and --save-recording.
 void DeclareLiveLoopOptions(CLI::App& app, LiveLoopOptions& options);
 
+// The stimulus's own options with devices, each checked to what a loop plays: --frequency
+// (20 Hz to 20 kHz), --level-dbfs (its peak, -120 to 0 dBFS) and --seconds (0.1 to 600 s), each
+// with its default shown and the help given.
+void DeclareStimulusFrequency(CLI::App& app, double& hz, const std::string& help);
+void DeclareStimulusLevel(CLI::App& app, double& dbfs, const std::string& help);
+void DeclareStimulusSeconds(CLI::App& app, double& seconds, const std::string& help);
+
 // What the help says of the 16-bit streams.
 inline constexpr const char* kLiveLoopLimits =
     "With devices, the stimulus goes out and the recording comes back as 16-bit frames at 44100 Hz, as every "

@@ -1,4 +1,5 @@
 #include "cli/measure/ChannelAnalysis.h"
+#include "cli/measure/LiveLoop.h"
 #include "cli/measure/MeasureCommands.h"
 #include "measure/NoiseAnalysis.h"
 #include "measure/ResultFigures.h"
@@ -27,9 +28,7 @@ MeasureCommand DeclareNoiseCommand(CLI::App& measure)
                              "silence and measures the input's last seconds. ") +
                      kLiveLoopLimits);
     DeclareChannelAnalysisOptions(*app, options->files);
-    app->add_option("--seconds", options->seconds, "with devices: the seconds of silence measured")
-        ->check(CLI::Range(0.1, 600.0))
-        ->capture_default_str();
+    DeclareStimulusSeconds(*app, options->seconds, "with devices: the seconds of silence measured");
     return {app, [options] {
                 const auto stimulus = [&] {
                     const std::vector<bool> neither = {false, false};

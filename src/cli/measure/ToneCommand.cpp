@@ -1,4 +1,5 @@
 #include "cli/measure/ChannelAnalysis.h"
+#include "cli/measure/LiveLoop.h"
 #include "cli/measure/MeasureCommands.h"
 #include "measure/ResultFigures.h"
 #include "measure/ToneAnalysis.h"
@@ -31,15 +32,9 @@ MeasureCommand DeclareToneCommand(CLI::App& measure)
                             "channels itself and measures its steady part. ") +
                     kLiveLoopLimits);
     DeclareChannelAnalysisOptions(*app, options->files);
-    app->add_option("--frequency", options->frequencyHz, "with devices: the tone's frequency (Hz)")
-        ->check(CLI::Range(20.0, 20000.0))
-        ->capture_default_str();
-    app->add_option("--level-dbfs", options->levelDbfs, "with devices: the tone's level (dBFS, its peak re full scale)")
-        ->check(CLI::Range(-120.0, 0.0))
-        ->capture_default_str();
-    app->add_option("--seconds", options->seconds, "with devices: the seconds of the tone measured")
-        ->check(CLI::Range(0.1, 600.0))
-        ->capture_default_str();
+    DeclareStimulusFrequency(*app, options->frequencyHz, "with devices: the tone's frequency (Hz)");
+    DeclareStimulusLevel(*app, options->levelDbfs, "with devices: the tone's level (dBFS, its peak re full scale)");
+    DeclareStimulusSeconds(*app, options->seconds, "with devices: the seconds of the tone measured");
     return {app, [options] {
                 const auto stimulus = [&] {
                     const std::vector<bool> both = {true, true};
