@@ -32,7 +32,6 @@ public:
     double Rate() const { return double(info_.samplerate); }
     int Channels() const { return info_.channels; }
     // The frames the header announces, as libsndfile has corrected them from the file's size.
-    std::int64_t Frames() const { return info_.frames; }
     // True when the samples are floating point (float or double data, or a codec that decodes
     // to floating point): they are read on a scale of ±1.0, not as integers.
     bool HoldsFloat() const;

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 
 namespace sonarith {
 
@@ -32,15 +33,23 @@ std::string FollowedPath(const std::string& path)
     return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
 }
 
-// The permissions a file created at the target gets: those of the one there, or what the
-// process's umask leaves of read and write for all.
-mode_t NewFileMode(const struct stat* existing)
+// A new file beside target, named after it and hidden, made with O_EXCL so it is never one
+// that another writer holds. Its mode is a new file's (0666 narrowed by the umask, which the
+// kernel applies: reading the umask would mean setting it, for every thread at once).
+int CreateTemporaryBeside(const std::string& target, std::string& temporaryPath)
 {
-    if (existing)
-        return existing->st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    constexpr mode_t kNewFileMode = 0666;
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::random_device entropy;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporaryPath = folder + "." + name + "." + std::to_string(entropy() % 1000000) + ".part";
+        const int descriptor = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+        if (descriptor >= 0 || errno != EEXIST)
+            return descriptor;
+    }
+    return -1;
 }
 
 // A device or FIFO keeps its node: the bytes go through it as to any stream. A FIFO that
@@ -95,26 +104,22 @@ bool WholeFile::Open(const std::string& path, std::string& reason)
         const int descriptor = OpenThrough(path, S_ISFIFO(existing.st_mode), reason);
         return descriptor >= 0 && OpenStream(descriptor, reason);
     }
-    return OpenBeside(exists ? FollowedPath(path) : path, NewFileMode(exists ? &existing : nullptr), reason);
+    return OpenBeside(exists ? FollowedPath(path) : path, exists ? &existing : nullptr, reason);
 }
 
-// A new file beside the target, named after it and hidden, made with O_EXCL (mkostemp) so it is
-// never one that another writer holds, with the mode the target is to have.
-bool WholeFile::OpenBeside(const std::string& target, unsigned mode, std::string& reason)
+// Written to a temporary file beside the target; one that replaces a file keeps its mode.
+bool WholeFile::OpenBeside(const std::string& target, const struct stat* existing, std::string& reason)
 {
     targetPath_ = target;
-    const std::size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string temporary = folder + "." + name + ".XXXXXX";
-    const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
+    std::string temporary;
+    const int descriptor = CreateTemporaryBeside(target, temporary);
     if (descriptor < 0) {
         reason = Reason(errno);
         return false;
     }
     writePath_ = temporary;
     replaces_ = true;
-    if (::fchmod(descriptor, mode_t(mode)) != 0) {
+    if (existing && ::fchmod(descriptor, existing->st_mode & 07777) != 0) {
         reason = Reason(errno);
         ::close(descriptor);
         Discard();

@@ -5,6 +5,8 @@
 #include <span>
 #include <string>
 
+struct stat;
+
 namespace sonarith {
 
 // A file written whole, or not at all. A regular file (new, or one already there, also reached
@@ -42,7 +44,7 @@ public:
 
 private:
     bool OpenStream(int descriptor, std::string& reason);
-    bool OpenBeside(const std::string& target, unsigned mode, std::string& reason);
+    bool OpenBeside(const std::string& target, const struct ::stat* existing, std::string& reason);
     void Discard();
     static long WriteToDescriptor(void* file, const char* bytes, std::size_t size);
     static int CloseDescriptor(void* file);

@@ -1,19 +1,17 @@
 #include "cli/PngFile.h"
 
-#include <QBuffer>
 #include <QByteArray>
-#include <QImage>
 
 #include <span>
 
 #include "base/WholeFile.h"
+#include "ui/PngBytes.h"
 
 bool WritePngFile(const QImage& image, const std::string& path, std::string& reason)
 {
     // Encoded in memory first: Qt's writer would report a full disk no better than its file did.
-    QByteArray png;
-    QBuffer buffer(&png);
-    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+    const QByteArray png = PngBytes(image);
+    if (png.isEmpty()) {
         reason = "the image could not be encoded as PNG";
         return false;
     }

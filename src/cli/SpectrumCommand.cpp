@@ -112,19 +112,17 @@ int WriteSpectrumCsv(const std::string& outPath, const std::vector<double>& powe
     return 0;
 }
 
-// Writes what the options ask for, then prints the strongest bin: on standard error when the
-// CSV took standard output. Returns the exit status.
-int WriteSpectrum(const SpectrumOptions& options, const std::vector<double>& power)
+// Writes what the options ask for, the plot with the transform's settings, then prints the
+// strongest bin: on standard error when the CSV took standard output. Returns the exit status.
+int WriteSpectrum(const SpectrumOptions& options, const SpectrumSettings& transform, const std::vector<double>& power)
 {
     const std::int32_t n = options.fftSize;
     if (!options.outPath.empty() || options.CsvToStandardOutput())
         if (const int status = WriteSpectrumCsv(options.outPath, power, n))
             return status;
     if (!options.plot.path.empty()) {
-        SpectrumSettings settings;
-        settings.fftSize = n;
         std::string error;
-        if (!WriteSpectrumPlot(options.plot, settings, std::span(power).first(std::size_t(n)), error))
+        if (!WriteSpectrumPlot(options.plot, transform, std::span(power).first(std::size_t(n)), error))
             return Fail("", "cannot write the PNG image " + options.plot.path + ": " + error);
     }
     const std::int32_t strongest = StrongestLowerBin(power, n);
@@ -157,7 +155,7 @@ int Spectrum(const CLI::App& command, const SpectrumOptions& options)
                                    (long long)options.fftSize * options.average,
                                    unsigned(kAnalysisFramesPerBuffer)));
 
-    return WriteSpectrum(options, engine->state.power);
+    return WriteSpectrum(options, engine->settings, engine->state.power);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "ui/FileChoice.h"
 #include "ui/PlayingOutputs.h"
 #include "ui/Preferences.h"
+#include "ui/PngBytes.h"
 #include "ui/SaveFile.h"
 #include "ui/UserDialogs.h"
 #include "ui/WindowFrame.h"

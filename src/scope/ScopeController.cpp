@@ -15,6 +15,7 @@
 #include "ui/Preferences.h"
 #include "ui/UserDialogs.h"
 #include "ui/WindowFrame.h"
+#include "ui/PngBytes.h"
 #include "ui/SaveFile.h"
 
 namespace {

@@ -1,9 +1,7 @@
 #include "ui/SaveFile.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
-#include <QImage>
 
 #include <span>
 
@@ -24,13 +22,4 @@ bool SaveFileOrTellUser(UserDialogs& dialogs, QWidget* parent, const QString& pa
                       QCoreApplication::translate("SaveFile", "%1 could not be written: %2.")
                           .arg(path, QString::fromLocal8Bit(reason)));
     return false;
-}
-
-QByteArray PngBytes(const QImage& image)
-{
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
 }

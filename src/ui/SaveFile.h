@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QString>
 
-class QImage;
 class QWidget;
 class UserDialogs;
 
@@ -13,6 +12,3 @@ class UserDialogs;
 // message titled title that names the file. True when the file was written.
 bool SaveFileOrTellUser(UserDialogs& dialogs, QWidget* parent, const QString& path, const QByteArray& contents,
                         const QString& title);
-
-// The image encoded as PNG.
-QByteArray PngBytes(const QImage& image);

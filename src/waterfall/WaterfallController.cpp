@@ -17,6 +17,7 @@
 #include "ui/Preferences.h"
 #include "ui/UserDialogs.h"
 #include "ui/WindowFrame.h"
+#include "ui/PngBytes.h"
 #include "ui/SaveFile.h"
 #include "waterfall/WaterfallEngine.h"
 #include "waterfall/WaterfallPreferences.h"

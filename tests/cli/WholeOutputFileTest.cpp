@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
 #include "support/FileContents.h"
 #include "support/ProgramRun.h"
+#include "support/SmallDisk.h"
 #include "support/TemporaryFolder.h"
 #include "support/WavFile.h"
 
@@ -75,47 +74,12 @@ protected:
     const std::string sweep = inputs.Path("sweep.wav").string();
 };
 
-// A tmpfs of a few pages mounted in the test's folder, filled to the last byte.
-class FullDisk {
-public:
-    explicit FullDisk(const fs::path& where) : path_(where)
-    {
-        fs::create_directory(path_);
-        mounted_ = ::mount("tmpfs", path_.c_str(), "tmpfs", 0, "size=256k") == 0;
-    }
-    ~FullDisk()
-    {
-        if (mounted_)
-            ::umount(path_.c_str());
-    }
-    bool mounted() const { return mounted_; }
-    const fs::path& path() const { return path_; }
-
-    // Takes every byte left.
-    void Fill() const
-    {
-        std::FILE* filler = std::fopen((path_ / "filler").c_str(), "wb");
-        ASSERT_NE(filler, nullptr);
-        std::setvbuf(filler, nullptr, _IONBF, 0);
-        const std::vector<char> block(4096);
-        while (std::fwrite(block.data(), 1, block.size(), filler) == block.size()) {
-        }
-        while (std::fputc(0, filler) != EOF) {
-        }
-        std::fclose(filler);
-    }
-
-private:
-    fs::path path_;
-    bool mounted_ = false;
-};
-
 TEST_F(WholeOutputFileTest, AFullDiskLeavesTheFileThereAsItWasAndNothingBesideIt)
 {
-    const FullDisk disk(folder.Path("disk"));
+    SmallDisk disk;
     if (!disk.mounted())
-        GTEST_SKIP() << "cannot mount a tmpfs here";
-    const fs::path out = disk.path() / "result";
+        GTEST_SKIP() << disk.why();
+    const fs::path out = disk.Path("result");
     std::ofstream(out) << kOldContents;
     disk.Fill();
     for (const std::vector<std::string>& arguments : Commands(wav, sweep, out.string())) {
@@ -125,7 +89,7 @@ TEST_F(WholeOutputFileTest, AFullDiskLeavesTheFileThereAsItWasAndNothingBesideIt
         EXPECT_NE(run.err.find(out.string()), std::string::npos) << run.err;
         EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
         EXPECT_EQ(ReadText(out), kOldContents);
-        EXPECT_EQ(Names(disk.path()), (std::set<std::string>{"filler", "result"}));
+        EXPECT_EQ(Names(disk.Path("")), (std::set<std::string>{"filler", "result"}));
     }
 }
 
