@@ -9,6 +9,8 @@
 
 #include "app/Application.h"
 #include "base/Log.h"
+#include "base/WholeFile.h"
+#include "ui/PngBytes.h"
 #include "ui/UserDialogs.h"
 #include "audio/SystemAudioServices.h"
 #include "generator/Generator.h"
@@ -20,10 +22,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QSlider>
@@ -32,6 +34,8 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <span>
+#include <string>
 
 namespace {
 
@@ -75,9 +79,13 @@ void RunFor(int milliseconds)
 bool Save(QWidget& window, const QDir& folder, const QString& name)
 {
     const QString path = folder.filePath(name);
-    if (window.grab().save(path))
+    const QByteArray png = PngBytes(window.grab().toImage());
+    const std::string reason = png.isEmpty() ? "the picture could not be encoded as PNG"
+                                             : sonarith::WriteWholeFile(QFile::encodeName(path).toStdString(),
+                                                                        std::as_bytes(std::span(png.constData(), std::size_t(png.size()))));
+    if (reason.empty())
         return true;
-    std::fprintf(stderr, "cannot write %s\n", qUtf8Printable(path));
+    std::fprintf(stderr, "cannot write %s: %s\n", qUtf8Printable(path), reason.c_str());
     return false;
 }
 

@@ -13,7 +13,6 @@
 #include "ui/FileChoice.h"
 #include "ui/PlayingOutputs.h"
 #include "ui/Preferences.h"
-#include "ui/PngBytes.h"
 #include "ui/SaveFile.h"
 #include "ui/UserDialogs.h"
 #include "ui/WindowFrame.h"
@@ -463,7 +462,7 @@ void MeasurementController::doSavePicture()
                                        tr("Save the plot as a PNG picture"), PictureFiles());
     if (path.isEmpty())
         return;
-    SaveFileOrTellUser(services_.dialogs, this, path, PngBytes(ui.plotView->picture()), tr("Save Picture"));
+    SavePictureOrTellUser(services_.dialogs, this, path, ui.plotView->picture(), tr("Save Picture"));
 }
 
 void MeasurementController::doSaveImpulseResponse()

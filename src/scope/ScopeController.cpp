@@ -15,7 +15,6 @@
 #include "ui/Preferences.h"
 #include "ui/UserDialogs.h"
 #include "ui/WindowFrame.h"
-#include "ui/PngBytes.h"
 #include "ui/SaveFile.h"
 
 namespace {
@@ -175,7 +174,7 @@ void ScopeController::doSavePicture()
                                        tr("Save the plot as a PNG picture"), PictureFiles());
     if (path.isEmpty())
         return;
-    if (SaveFileOrTellUser(services_.dialogs, this, path, PngBytes(ui.mainView->picture()), tr("Save Picture")))
+    if (SavePictureOrTellUser(services_.dialogs, this, path, ui.mainView->picture(), tr("Save Picture")))
         RememberFolder(services_.preferences, PictureFiles(), path);
 }
 

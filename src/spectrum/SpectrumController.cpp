@@ -17,7 +17,6 @@
 #include "ui/Preferences.h"
 #include "ui/UserDialogs.h"
 #include "ui/WindowFrame.h"
-#include "ui/PngBytes.h"
 #include "ui/SaveFile.h"
 
 #include <QImage>
@@ -269,9 +268,8 @@ void SpectrumController::doSavePicture()
     const QImage picture = PaintedImage(view.width(), view.height(), [&](sonarith::DrawingSink& sink) {
         DrawSpectrum(sink, view.viewSize(), engine->settings, PlottedPower(*engine));
     });
-    const QByteArray png = PngBytes(picture);
     const QString path = AskFileToSave(dialogs_, preferences_, this, tr("Save the plot as a picture"), PictureFiles());
-    if (!path.isEmpty() && SaveFileOrTellUser(dialogs_, this, path, png, tr("Picture Not Saved")))
+    if (!path.isEmpty() && SavePictureOrTellUser(dialogs_, this, path, picture, tr("Picture Not Saved")))
         RememberFolder(preferences_, PictureFiles(), path);
 }
 

@@ -42,13 +42,6 @@ void AppendSpectrumCsvLines(std::span<const double> power, std::size_t first, st
     AppendLines(power, first, end, std::nullopt, csv);
 }
 
-std::string SpectrumCsv(std::span<const double> power)
-{
-    std::string csv(kSpectrumCsvHeader);
-    AppendSpectrumCsvLines(power, 0, power.size(), csv);
-    return csv;
-}
-
 std::string SpectrumLevelsCsv(std::span<const double> power, double fullScaleBinPower)
 {
     std::string csv(kSpectrumLevelsCsvHeader);

@@ -61,9 +61,18 @@ const QImage& SpectrumView::gridLayer()
 {
     const SpectrumSettings& settings = engine_->settings;
     const qreal pixelRatio = devicePixelRatioF();
-    const GridKey key{size(),           pixelRatio,          settings.startHz,    settings.endHz,
-                      settings.logMode, settings.labelGrey,  settings.dbfsScale,  settings.windowType,
-                      settings.fftSize, settings.fullScale};
+    // The window, the size and the full scale place only the dBFS scale's lines.
+    const bool dbfs = settings.dbfsScale != 0;
+    const GridKey key{size(),
+                      pixelRatio,
+                      settings.startHz,
+                      settings.endHz,
+                      settings.logMode,
+                      settings.labelGrey,
+                      settings.dbfsScale,
+                      dbfs ? settings.windowType : WindowType{},
+                      dbfs ? settings.fftSize : 0,
+                      dbfs ? settings.fullScale : 0};
     if (gridKey_ == key)
         return gridLayer_;
     // As many pixels as the screen gives the view, so that the grid is as sharp as the trace.

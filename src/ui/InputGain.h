@@ -66,7 +66,6 @@ public:
     // shows a device with no volume; none when that gain is not the window's own.
     std::optional<double> sliderValueToSave() const;
 
-    InputGainControls& controls() const { return controls_; }
 
     // The slider's stored value as the window loads it (truncated to an integer; a key never
     // written reads as 0) and saves it (widened to a double), under the window's key.

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+class QImage;
 class QWidget;
 class UserDialogs;
 
@@ -12,3 +13,8 @@ class UserDialogs;
 // message titled title that names the file. True when the file was written.
 bool SaveFileOrTellUser(UserDialogs& dialogs, QWidget* parent, const QString& path, const QByteArray& contents,
                         const QString& title);
+
+// The picture as a PNG file, written as SaveFileOrTellUser writes; a picture that cannot be
+// encoded is told as the reason, and nothing is written.
+bool SavePictureOrTellUser(UserDialogs& dialogs, QWidget* parent, const QString& path, const QImage& picture,
+                           const QString& title);

@@ -83,8 +83,6 @@ public:
     // The device the popup selects; with no item selected, the first listed; none when the
     // popup lists none.
     const DeviceInfo* SelectedDevice() const;
-    // The devices the popup lists, in its order.
-    const std::vector<DeviceInfo>& devices() const { return devices_; }
     AudioStream& stream() { return *stream_; }
     InputGain* inputGain() { return gain_.get(); }
 

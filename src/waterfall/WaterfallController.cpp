@@ -17,7 +17,6 @@
 #include "ui/Preferences.h"
 #include "ui/UserDialogs.h"
 #include "ui/WindowFrame.h"
-#include "ui/PngBytes.h"
 #include "ui/SaveFile.h"
 #include "waterfall/WaterfallEngine.h"
 #include "waterfall/WaterfallPreferences.h"
@@ -287,7 +286,7 @@ void WaterfallController::doSavePicture()
     // The picture as shown, scales included, one pixel per unit whatever the screen's scale.
     QImage picture(ui.plotArea->size(), QImage::Format_RGB32);
     ui.plotArea->render(&picture);
-    if (SaveFileOrTellUser(services_.dialogs, this, path, PngBytes(picture), tr("Picture Not Saved")))
+    if (SavePictureOrTellUser(services_.dialogs, this, path, picture, tr("Picture Not Saved")))
         RememberFolder(services_.preferences, PictureFiles(), path);
 }
 

@@ -46,7 +46,11 @@ TEST(SpectrumCsv, EveryNumberReadsBackToItsDouble)
         power.push_back(std::abs(value));
     }
 
-    std::istringstream csv(SpectrumCsv(power));
+    // In two pieces, as the command line writes a large transform.
+    std::string text(kSpectrumCsvHeader);
+    AppendSpectrumCsvLines(power, 0, 1000, text);
+    AppendSpectrumCsvLines(power, 1000, power.size(), text);
+    std::istringstream csv(text);
     std::string line;
     ASSERT_TRUE(std::getline(csv, line));
     EXPECT_EQ(line, "bin,frequency_hz,power");

@@ -67,12 +67,12 @@ TEST(SpectrumLevels, AFullScaleSineReadsZeroDbfsOnTheChannelItIsOnUnderEveryWind
                 const double amplitude = (input.fullScale - 2) * std::pow(10, dbfs / 20);
                 const double level = 20 * std::log10(amplitude / input.fullScale);
                 EXPECT_NEAR(PeakDbfs(window, input.channels, amplitude, 700), level, 0.01);
-                // Between two bins: within the window's scalloping loss.
-                for (const double bin : {700.25, 700.5}) {
-                    SCOPED_TRACE(bin);
-                    EXPECT_NEAR(PeakDbfs(window, input.channels, amplitude, bin), level,
-                                scallopingLossDb + 0.01);
-                }
+                // Halfway between two bins, where the window loses most, the correction for the
+                // tone's offset gives the level as on a bin; a quarter of the way, where the
+                // peak's place is found less well under the wide-skirted windows, within the
+                // window's scalloping loss.
+                EXPECT_NEAR(PeakDbfs(window, input.channels, amplitude, 700.5), level, 0.01);
+                EXPECT_NEAR(PeakDbfs(window, input.channels, amplitude, 700.25), level, scallopingLossDb + 0.01);
             }
         }
     }
