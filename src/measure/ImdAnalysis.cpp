@@ -23,6 +23,13 @@ ImdTones ImdStandardTones(ImdStandard standard)
     return standard == ImdStandard::Smpte ? ImdTones{60.0, 7000.0, 4.0} : ImdTones{19000.0, 20000.0, 1.0};
 }
 
+std::array<ImdStimulusTone, 2> ImdStimulusTones(ImdStandard standard, double peak)
+{
+    const ImdTones tones = ImdStandardTones(standard);
+    const double high = peak / (1 + tones.lowToHighAmplitude);
+    return {{{tones.lowHz, high * tones.lowToHighAmplitude}, {tones.highHz, high}}};
+}
+
 Measured<ImdResult> AnalyseImd(std::span<const double> samples, double sampleRate, ImdStandard standard)
 {
     const ImdTones tones = ImdStandardTones(standard);

@@ -2,6 +2,7 @@
 
 #include "measure/Measured.h"
 
+#include <array>
 #include <span>
 
 namespace sonarith::measure {
@@ -23,6 +24,14 @@ struct ImdTones {
     double lowToHighAmplitude;
 };
 ImdTones ImdStandardTones(ImdStandard standard);
+
+// The standard's two tones as a stimulus whose peaks add up to peak (of full scale 1): each
+// tone's frequency and amplitude, the lower first.
+struct ImdStimulusTone {
+    double hz;
+    double amplitude;
+};
+std::array<ImdStimulusTone, 2> ImdStimulusTones(ImdStandard standard, double peak);
 
 // Intermodulation of a recording of the standard's two tones, each found as the strongest
 // line near its nominal frequency (a device's clock may differ a little).

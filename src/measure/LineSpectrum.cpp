@@ -28,7 +28,7 @@ double WindowAt(std::size_t n, std::size_t length)
 } // namespace
 
 LineSpectrum::LineSpectrum(std::span<const double> samples, double sampleRate)
-    : sampleRate_(sampleRate), binHz_(sampleRate / double(samples.size()))
+    : binHz_(sampleRate / double(samples.size()))
 {
     const std::size_t n = samples.size();
     RealTransform transform(n);

@@ -25,8 +25,6 @@ public:
     LineSpectrum(std::span<const double> samples, double sampleRate);
 
     double binHz() const { return binHz_; }
-    double sampleRate() const { return sampleRate_; }
-    std::size_t binCount() const { return power_.size(); }
 
     // The strongest line between the two frequencies, its frequency interpolated as the
     // centroid of its main lobe's power.
@@ -42,7 +40,6 @@ public:
 private:
     std::size_t NearestBin(double hz) const;
 
-    double sampleRate_;
     double binHz_;
     std::vector<double> power_;
 };

@@ -67,6 +67,18 @@ void ListSide(QComboBox& popup, const std::vector<DeviceInfo>& devices, const QS
     popup.setCurrentIndex(stored >= 0 ? stored : 0);
 }
 
+// A CSV field: quoted, its quotes doubled, when it holds a comma or a quote (a value in
+// volts, "left, at 1000.0 Hz").
+std::string CsvField(const std::string& text)
+{
+    if (text.find_first_of(",\"") == std::string::npos)
+        return text;
+    std::string quoted = "\"";
+    for (const char c : text)
+        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + '"';
+}
+
 } // namespace
 
 MeasurementController::MeasurementController(const WindowServices& services, const PlayingOutputs& playing)
@@ -450,7 +462,7 @@ void MeasurementController::doExportResults()
         if (contents.empty()) {
             contents = "figure,value\n";
             for (const auto& [label, value] : result_->figures)
-                contents += label + ',' + value + '\n';
+                contents += CsvField(label) + ',' + CsvField(value) + '\n';
         }
     }
     SaveFileOrTellUser(services_.dialogs, this, path, Bytes(contents), tr("Export Results"));

@@ -101,22 +101,12 @@ void AnalyseResponse(const TestSettings& settings, const std::vector<double>& re
     result.csv = ResponseCsv(result.rows);
     result.impulse = response.impulse();
     const double latency = response.latencySamples() - double(loop.stimulusStartFrame);
-    result.latencySeconds = latency / rate;
     JsonObject summary;
-    summary.Add("latency_samples", latency)
-        .Add("latency_seconds", result.latencySeconds)
-        .Add("start_up_samples", double(loop.stimulusStartFrame))
-        .Add("start_hz", sweepSettings.startHz)
-        .Add("end_hz", sweepSettings.endHz)
-        .Add("sweep_seconds", sweep.sweepSeconds())
-        .Add("requested_seconds", sweepSettings.seconds)
-        .Add("level_dbfs", sweepSettings.levelDbfs)
-        .Add("sample_rate_hz", rate)
-        .Add("channel", ChannelName(channel));
+    AddResponseSummary(summary, sweep, latency, double(loop.stimulusStartFrame), ChannelName(channel));
     result.json = AddLoop(summary, loop).Text() + "\n";
     // The level at 1 kHz, or at the sweep's nearer end when it does not reach 1 kHz.
     const double levelHz = std::clamp(kLevelHz, sweepSettings.startHz, sweepSettings.endHz);
-    result.figures = {{"Latency", Fixed(result.latencySeconds * 1000, 2, "ms")},
+    result.figures = {{"Latency", Fixed(latency / rate * 1000, 2, "ms")},
                       {"Level at " + NumberText(levelHz) + " Hz",
                        Fixed(20 * std::log10(std::abs(response.Linear(levelHz))), 2, "dB")}};
 }

@@ -29,10 +29,9 @@ struct MeasurementResult {
     std::string csv;     // the response's table; empty for the other tests
     // The figures a table shows: a label and its value with its unit.
     std::vector<std::pair<std::string, std::string>> figures;
-    // The response's rows, impulse and latency.
+    // The response's rows and impulse.
     std::vector<ResponseRow> rows;
     std::vector<double> impulse;
-    double latencySeconds = 0;
     // The tone's harmonics (H2 upwards, dB re the fundamental) for the bars.
     std::vector<double> harmonicsDb;
 };

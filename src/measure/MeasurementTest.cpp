@@ -101,10 +101,8 @@ std::vector<double> TestStimulus(const TestSettings& settings, double sampleRate
         return std::vector<double>(std::size_t(std::llround(settings.noiseSeconds * sampleRate)));
     case TestKind::Imd: {
         // The two tones' peaks add up to the level.
-        const auto tones = sonarith::measure::ImdStandardTones(settings.imd);
-        const double peak = Amplitude(settings.toneLevelDbfs);
-        const double high = peak / (1 + tones.lowToHighAmplitude);
-        return Tones({{tones.lowHz, high * tones.lowToHighAmplitude}, {tones.highHz, high}}, kImdSeconds, sampleRate);
+        const auto [low, high] = sonarith::measure::ImdStimulusTones(settings.imd, Amplitude(settings.toneLevelDbfs));
+        return Tones({{low.hz, low.amplitude}, {high.hz, high.amplitude}}, kImdSeconds, sampleRate);
     }
     case TestKind::Crosstalk:
         return Tones({{kCrosstalkHz, Amplitude(settings.toneLevelDbfs)}}, kCrosstalkSeconds, sampleRate);

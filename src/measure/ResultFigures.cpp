@@ -43,4 +43,20 @@ void AddCrosstalkFigures(JsonObject& figures, const CrosstalkResult& crosstalk, 
         .AddFlag("digital_silence", crosstalk.digitalSilence);
 }
 
+void AddResponseSummary(JsonObject& summary, const SynchronizedSweep& sweep, double latencySamples,
+                        std::optional<double> startUpSamples, const std::string& channel)
+{
+    const SweepSettings& settings = sweep.settings();
+    summary.Add("latency_samples", latencySamples).Add("latency_seconds", latencySamples / settings.sampleRate);
+    if (startUpSamples)
+        summary.Add("start_up_samples", *startUpSamples);
+    summary.Add("start_hz", settings.startHz)
+        .Add("end_hz", settings.endHz)
+        .Add("sweep_seconds", sweep.sweepSeconds())
+        .Add("requested_seconds", settings.seconds)
+        .Add("level_dbfs", settings.levelDbfs)
+        .Add("sample_rate_hz", settings.sampleRate)
+        .Add("channel", channel);
+}
+
 } // namespace sonarith::measure

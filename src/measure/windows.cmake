@@ -2,7 +2,6 @@
 sonarith_add_windows_library(sonarith_measure_windows
   SOURCES
     Calibration.cpp
-    FloatWav.cpp
     MeasurementController.cpp
     MeasurementResult.cpp
     MeasurementStore.cpp

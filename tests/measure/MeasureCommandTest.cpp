@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -83,6 +84,16 @@ TEST_F(MeasureCommandTest, SweepWritesTheDescribedStimulus)
     }
     // Novak's rounding: f1 L is whole, and the silences are there.
     EXPECT_DOUBLE_EQ(std::round(30 * sweep.rateConstant()), 30 * sweep.rateConstant());
+    // And the sweep is his closed form, away from its fades: L = round(f1 T / ln(f2 / f1)) / f1
+    // = round(150 / ln(533.3)) / 30 = 24 / 30 s, x(t) = A sin(2 pi f1 L (e^(t / L) - 1)).
+    const double rateConstant = 24.0 / 30.0;
+    const double amplitude = std::pow(10.0, -6.0 / 20);
+    const std::size_t lead = sweep.leadSamples();
+    for (std::size_t n = 48000 / 4; n < std::size_t(4.9 * 48000); ++n) {
+        const double t = double(n) / 48000;
+        const double expected = amplitude * std::sin(2 * std::numbers::pi * 30 * rateConstant * std::expm1(t / rateConstant));
+        ASSERT_NEAR(left[lead + n], expected, 1e-6) << n;
+    }
     for (std::size_t n = 0; n < sweep.leadSamples(); ++n)
         ASSERT_EQ(left[n], 0.0);
     for (std::size_t n = left.size() - 48000; n < left.size(); ++n)

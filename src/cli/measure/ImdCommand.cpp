@@ -22,12 +22,10 @@ struct ImdOptionValues {
 // The standard's pair, its peak at the level asked for.
 LiveStimulus ImdStimulus(const ImdOptionValues& options)
 {
-    const sonarith::measure::ImdTones tones = sonarith::measure::ImdStandardTones(options.standard);
-    const double peak = std::pow(10.0, options.levelDbfs / 20);
-    const double high = peak / (1 + tones.lowToHighAmplitude);
+    const auto [low, high] = sonarith::measure::ImdStimulusTones(options.standard, std::pow(10.0, options.levelDbfs / 20));
     const std::vector<bool> both = {true, true};
-    return {ToneStimulus({{tones.lowHz, high * tones.lowToHighAmplitude}, {tones.highHz, high}}, options.seconds, both),
-            both, options.seconds};
+    return {ToneStimulus({{low.hz, low.amplitude}, {high.hz, high.amplitude}}, options.seconds, both), both,
+            options.seconds};
 }
 
 } // namespace

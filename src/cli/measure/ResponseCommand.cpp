@@ -7,6 +7,7 @@
 #include "cli/measure/ResponsePlot.h"
 #include "cli/measure/SweepOptions.h"
 #include "cli/measure/WavFileWriter.h"
+#include "measure/ResultFigures.h"
 #include "measure/SweepResponse.h"
 
 #include <CLI/CLI.hpp>
@@ -89,26 +90,17 @@ int MeasureResponse(ResponseOptionValues& options)
     if (int status = WriteResult(kCommand, options.out, ResponseCsv(rows)); status != 0)
         return status;
     if (!options.summary.empty()) {
-        const double latency = response.latencySamples() - double(stimulusStartFrame);
         JsonObject object;
-        object.Add("latency_samples", latency).Add("latency_seconds", latency / recording->sampleRate);
-        if (live)
-            object.Add("start_up_samples", double(stimulusStartFrame));
-        const std::string summary = object.Add("start_hz", options.settings.startHz)
-                                        .Add("end_hz", options.settings.endHz)
-                                        .Add("sweep_seconds", sweep.sweepSeconds())
-                                        .Add("requested_seconds", options.settings.seconds)
-                                        .Add("level_dbfs", options.settings.levelDbfs)
-                                        .Add("sample_rate_hz", recording->sampleRate)
-                                        .Add("channel", channelName)
-                                        .Text() +
-                                    "\n";
+        sonarith::measure::AddResponseSummary(object, sweep, response.latencySamples() - double(stimulusStartFrame),
+                                              live ? std::optional(double(stimulusStartFrame)) : std::nullopt,
+                                              channelName);
+        const std::string summary = object.Text() + "\n";
         if (int status = WriteResult(kCommand, options.summary, summary); status != 0)
             return status;
     }
     std::string error;
     if (!options.ir.empty() &&
-        !WriteWavFile(options.ir, {response.impulse()}, recording->sampleRate, WavSamples::Float32, error))
+        !WriteFloatWavFile(options.ir, {response.impulse()}, recording->sampleRate, error))
         return Fail(kCommand, "cannot write " + options.ir + ": " + error);
     const std::string source =
         live ? options.live.outputDevice + " to " + options.live.inputDevice : options.recorded;

@@ -2,6 +2,7 @@
 #include "cli/CommandMessages.h"
 #include "cli/measure/MeasureCommands.h"
 #include "cli/measure/SweepOptions.h"
+#include "base/WholeFile.h"
 #include "cli/measure/WavFileWriter.h"
 
 #include <CLI/CLI.hpp>
@@ -32,9 +33,10 @@ int WriteSweep(SweepOptionValues& options)
     const std::vector<std::vector<double>> channels = {options.side == "right" ? silence : sweep.stimulus(),
                                                        options.side == "left" ? silence : sweep.stimulus()};
     std::string error;
-    if (!WriteWavFile(options.out, channels, options.settings.sampleRate, WavSamples::Float32, error))
+    if (!WriteFloatWavFile(options.out, channels, options.settings.sampleRate, error))
         return Fail(kCommand, "cannot write " + options.out + ": " + error);
-    std::printf("sweep of %.6g s (rounded from %.6g s so that its harmonics arrive in phase), %.6g s with its "
+    // On standard error when the sweep itself goes to standard output.
+    std::fprintf(sonarith::IsStandardOutput(options.out) ? stderr : stdout, "sweep of %.6g s (rounded from %.6g s so that its harmonics arrive in phase), %.6g s with its "
                 "silences\n",
                 sweep.sweepSeconds(), options.settings.seconds,
                 double(sweep.stimulus().size()) / options.settings.sampleRate);

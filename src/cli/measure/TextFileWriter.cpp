@@ -2,18 +2,15 @@
 
 #include "base/WholeFile.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <span>
 
 bool WriteTextFile(const std::string& path, const std::string& text, std::string& error)
 {
     if (path.empty()) {
-        if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0)
-            return true;
-        error = std::strerror(errno);
-        return false;
+        // A failure to reach standard output is told when the command ends.
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        return true;
     }
     error = sonarith::WriteWholeFile(path, std::as_bytes(std::span(text)));
     return error.empty();

@@ -322,6 +322,13 @@ TEST_F(MeasurementWindowTest, KeepsEachDevicesCalibrationAndShowsLevelsInVolts)
     EXPECT_EQ(window->ui.figuresTable->item(1, 0)->text(), QStringLiteral("Level"));
     EXPECT_TRUE(window->ui.figuresTable->item(1, 1)->text().contains(QStringLiteral("(-9.00 dBV, -6.78 dBu)")))
         << window->ui.figuresTable->item(1, 1)->text().toStdString();
+    // Exported, a value with commas in it stays one field.
+    const QString figures = fixture.folder.filePath(QStringLiteral("figures.csv"));
+    fixture.dialogs.answers = {figures};
+    window->doExportResults();
+    QFile exported(figures);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(exported.readAll()).contains(QStringLiteral("\nLevel,\"")));
 
     fixture.Restart();
     auto& again = fixture.Open<MeasurementController>("measurement");
